@@ -1,0 +1,73 @@
+// The plug-in's side of an import: grey planes, brushes and the result
+// list, the record defaults, the notes rule and the RGBA copy-out.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "velmo_brush_plugin.h"
+
+namespace velmo {
+
+// An 8-bit grey image, row-major from the top row, no row padding.  Empty
+// when width or height is below 1; an empty plane has no pixels.
+struct GrayPlane {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+
+    bool empty() const { return width < 1 || height < 1; }
+    // width * height, or 0 for an empty plane.
+    uint64_t byte_count() const {
+        return empty() ? 0 : uint64_t(uint32_t(width)) * uint64_t(uint32_t(height));
+    }
+    void clear() {
+        width = 0;
+        height = 0;
+        pixels.clear();
+        pixels.shrink_to_fit();
+    }
+};
+
+// One brush: its record plus a tip plane and a texture plane.  Importers
+// keep has_tip / has_texture at 1 exactly when the plane holds an image.
+struct ImportedBrush {
+    VelmoBrushParams params{};
+    GrayPlane tip;
+    GrayPlane texture;
+};
+
+// Writes the defaults into every field of the record.
+void ResetBrushParams(VelmoBrushParams& params);
+
+// Appends `note` to the record's notes: skipped when empty or already
+// contained as a substring; joined by a line feed; cut at 511 bytes.
+void AddNote(VelmoBrushParams& params, std::string_view note);
+
+// Stores `name` into the 128-byte name field: at most 127 bytes, cut at a
+// byte count, always NUL-terminated.
+void StoreName(VelmoBrushParams& params, std::string_view name);
+
+// Copies `plane` into the host's buffer as RGBA with every channel equal to
+// the grey value.  Returns VELMO_ERR_NOT_FOUND for an empty plane (before
+// the buffer is looked at), VELMO_ERR_BUFFER for a missing or mismatched
+// buffer, else VELMO_OK.
+int32_t CopyPlaneOut(const GrayPlane& plane, const VelmoImageBuffer* buffer);
+
+// The notes field as text, up to its first NUL.
+std::string_view NotesOf(const VelmoBrushParams& params);
+// The name field as text, up to its first NUL.
+std::string_view NameOf(const VelmoBrushParams& params);
+
+}  // namespace velmo
+
+// The ordered list of brushes behind a handle.  A brush is moved in when it
+// is appended, so its pixels are not copied.
+struct VelmoImportResult {
+    std::vector<velmo::ImportedBrush> brushes;
+};
+
+namespace velmo {
+using ImportResult = ::VelmoImportResult;
+}  // namespace velmo

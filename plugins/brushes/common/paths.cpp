@@ -1,0 +1,37 @@
+#include "paths.h"
+
+namespace velmo {
+
+static size_t LastSeparator(std::string_view path) { return path.find_last_of("/\\"); }
+
+std::string FileNameOf(std::string_view path) {
+    size_t sep = LastSeparator(path);
+    return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+}
+
+std::string FileStemOf(std::string_view path) {
+    std::string name = FileNameOf(path);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.resize(dot);
+    return name;
+}
+
+std::string FileExtensionOf(std::string_view path) {
+    size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    size_t sep = LastSeparator(path);
+    if (sep != std::string_view::npos && sep > dot) return {};
+    return AsciiLower(path.substr(dot + 1));
+}
+
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string DecimalText(int64_t value) { return std::to_string(value); }
+
+}  // namespace velmo

@@ -1,0 +1,27 @@
+// Path and text rules shared by every importer.  Paths are UTF-8 bytes;
+// both '/' and '\\' separate folders.  Nothing here touches the file system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmo {
+
+inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The part after the last separator; the whole path when there is none.
+std::string FileNameOf(std::string_view path);
+// FileNameOf cut before its last '.'; the whole name when it has no '.'.
+std::string FileStemOf(std::string_view path);
+// The text after the path's last '.', lower-cased, when that '.' comes
+// after the last separator; otherwise empty.
+std::string FileExtensionOf(std::string_view path);
+
+// Maps only 'A'..'Z' to 'a'..'z'.
+std::string AsciiLower(std::string_view text);
+
+// Base 10, no padding, leading '-' when negative.
+std::string DecimalText(int64_t value);
+
+}  // namespace velmo

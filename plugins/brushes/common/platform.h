@@ -1,0 +1,29 @@
+// The operating system's file and text-conversion services, behind one
+// small interface.  Paths are UTF-8; '\\' and '/' both separate folders.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace velmo {
+
+// Opens a regular file for binary reading by its UTF-8 path; null when it
+// does not open or is not a regular file (folders, pipes and devices are
+// refused, so nothing can block).  The caller closes it with fclose.
+std::FILE* OpenFileForReading(std::string_view utf8_path);
+
+// The file's size from a seek to its end, leaving the position at the
+// start; -1 when it cannot be told.
+int64_t FileSizeOf(std::FILE* file);
+
+// True when the UTF-8 path names an existing file that is not a folder.
+bool FileExists(std::string_view utf8_path);
+
+// Converts text in the system's ANSI code page to UTF-8.  Plain ASCII and
+// text that does not convert come back unchanged.  Where the system has no
+// ANSI code page, Shift-JIS (code page 932) stands in for it.
+std::string AnsiToUtf8(std::string_view ansi_text);
+
+}  // namespace velmo

@@ -1,0 +1,40 @@
+// The frame every plug-in shares: the process-wide state (host pointer and
+// last-error text), the version-7 table with its nine slots, and the host
+// log.  Each plug-in supplies its identity and its import body.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "brush_record.h"
+#include "velmo_brush_plugin.h"
+
+namespace velmo {
+
+// ---- supplied by each plug-in ------------------------------------------
+extern const VelmoPluginInfo kPluginInfo;
+extern const char kPluginExtensions[];
+
+// The plug-in's import body.  It fills `result` and returns VELMO_OK, or
+// returns VELMO_ERR_NOT_FOUND / VELMO_ERR_FORMAT with its one message in
+// `message`.  `path` is never null.  It may throw std::bad_alloc or
+// std::length_error; the slot turns those into the memory failure.
+int32_t RunImport(const char* path, ImportResult& result, std::string& message);
+
+// ---- provided by the frame ---------------------------------------------
+inline constexpr char kOutOfMemoryMessage[] = "the file asked for more memory than a brush could need";
+
+const VelmoBrushImportTable* ImportTable();
+void StoreHost(const VelmoHost* host);
+const char* LastErrorText();
+
+// Sends `message` to the host's log when a host with a log function is
+// stored; does nothing otherwise.
+void HostLog(std::string_view message);
+
+// Slot 2 as the host sees it; exposed for tests that drive the frame
+// without loading the library.
+int32_t ImportFileSlot(const char* path, VelmoImportHandle* out);
+
+}  // namespace velmo

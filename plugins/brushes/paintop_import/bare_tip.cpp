@@ -1,0 +1,28 @@
+#include "bare_tip.h"
+
+#include <algorithm>
+#include <string>
+
+#include "gimp_brush.h"
+#include "paths.h"
+
+namespace velmo {
+
+bool ImportBareTip(std::string_view path, std::span<const uint8_t> bytes, ImportedBrush& brush) {
+    ResetBrushParams(brush.params);
+    std::string name;
+    int32_t tip_count = 1;
+    if (!LoadTipImage(FileNameOf(path), bytes, brush.tip, &name, &tip_count, true)) return false;
+    if (name.empty()) name = FileStemOf(path);
+    StoreName(brush.params, name);
+    brush.params.kind = VELMO_KIND_BRUSH;
+    brush.params.has_tip = 1;
+    brush.params.size = float(std::max(brush.tip.width, brush.tip.height));
+    if (tip_count > 1) {
+        AddNote(brush.params, "a hose of " + DecimalText(tip_count) + " tips: the first one is used");
+    }
+    AddNote(brush.params, "a bare tip file carries no settings: size is the tip's own, the rest are Velmo's defaults");
+    return true;
+}
+
+}  // namespace velmo

@@ -1,0 +1,132 @@
+#include "gimp_brush.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "image_decoders.h"
+#include "import_limits.h"
+#include "paths.h"
+
+namespace velmo {
+
+namespace {
+
+constexpr uint64_t kGimpHeaderMinimum = 28;
+
+uint32_t ReadBigEndian32(std::span<const uint8_t> bytes, uint64_t at) {
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+           uint32_t(bytes[at + 3]);
+}
+
+// strtol on a line that need not be NUL-terminated: blanks, a sign, digits.
+int64_t ReadLeadingInteger(std::string_view text, int64_t clamp_low, int64_t clamp_high) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > clamp_high + 1) value = clamp_high + 1;  // saturate; only the clamp matters
+    }
+    if (negative) value = -value;
+    if (value < clamp_low) return clamp_low;
+    if (value > clamp_high) return clamp_high;
+    return value;
+}
+
+}  // namespace
+
+bool ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane& plane, std::string* name,
+                   bool color_as_mask) {
+    const uint64_t length = bytes.size();
+    const uint64_t p = position;
+    if (p > length || length - p < kGimpHeaderMinimum) return false;
+    if (ReadBigEndian32(bytes, p + 4) < 2) return false;  // version 1 has no magic
+    const uint64_t header_size = ReadBigEndian32(bytes, p);
+    if (header_size < kGimpHeaderMinimum || std::memcmp(bytes.data() + p + 20, "GIMP", 4) != 0) return false;
+    const uint32_t width = ReadBigEndian32(bytes, p + 8);
+    const uint32_t height = ReadBigEndian32(bytes, p + 12);
+    if (width == 0 || width > kMaxTipSide || height == 0 || height > kMaxTipSide) return false;
+    const uint32_t bytes_per_pixel = ReadBigEndian32(bytes, p + 16);
+    if (bytes_per_pixel != 1 && bytes_per_pixel != 4) return false;
+    if (header_size > length - p) return false;
+    if (name != nullptr && header_size > kGimpHeaderMinimum) {
+        const char* text = reinterpret_cast<const char*>(bytes.data() + p + kGimpHeaderMinimum);
+        size_t field = size_t(header_size - kGimpHeaderMinimum);
+        const void* nul = std::memchr(text, 0, field);
+        name->assign(text, nul ? size_t(static_cast<const char*>(nul) - text) : field);
+    }
+    const uint64_t pixel_count = uint64_t(width) * height;
+    const uint64_t end = p + header_size + bytes_per_pixel * pixel_count;
+    if (end > length) return false;
+
+    std::vector<uint8_t> grey(static_cast<size_t>(pixel_count));
+    const uint8_t* source = bytes.data() + p + header_size;
+    if (bytes_per_pixel == 1) {
+        std::memcpy(grey.data(), source, grey.size());
+    } else {
+        for (size_t i = 0; i < grey.size(); ++i) {
+            const uint8_t* rgba = source + 4 * i;
+            uint32_t alpha = rgba[3];
+            grey[i] = color_as_mask ? uint8_t((255 - Luma(rgba[0], rgba[1], rgba[2])) * alpha / 255)
+                                    : uint8_t(alpha);
+        }
+    }
+    plane.width = int32_t(width);
+    plane.height = int32_t(height);
+    plane.pixels = std::move(grey);
+    position = end;
+    return true;
+}
+
+bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name, int32_t* tip_count,
+                  bool color_as_mask) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    size_t first_line_end = text.find('\n');
+    if (first_line_end == std::string_view::npos) return false;
+    if (name != nullptr) name->assign(text.substr(0, first_line_end));
+    size_t second_line_end = text.find('\n', first_line_end + 1);
+    if (second_line_end == std::string_view::npos) return false;
+    if (tip_count != nullptr) {
+        std::string_view parameters = text.substr(first_line_end + 1, second_line_end - first_line_end - 1);
+        *tip_count = int32_t(ReadLeadingInteger(parameters, 0, int64_t(kMaxTipSide)));
+    }
+    uint64_t position = second_line_end + 1;
+    return ReadGimpBrush(bytes, position, plane, nullptr, color_as_mask);
+}
+
+static bool LoadPngTip(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane,
+                       std::string* name) {
+    RgbaImage image;
+    if (!DecodePngRgba(bytes, image)) return false;
+    const size_t pixel_count = size_t(image.width) * size_t(image.height);
+    const uint8_t* rgba = image.pixels.get();
+    bool any_transparent = false;
+    for (size_t i = 0; i < pixel_count && !any_transparent; ++i) any_transparent = rgba[4 * i + 3] < 255;
+    std::vector<uint8_t> grey(pixel_count);
+    for (size_t i = 0; i < pixel_count; ++i) {
+        const uint8_t* pixel = rgba + 4 * i;
+        grey[i] = any_transparent ? pixel[3] : uint8_t(255 - Luma(pixel[0], pixel[1], pixel[2]));
+    }
+    plane.width = image.width;
+    plane.height = image.height;
+    plane.pixels = std::move(grey);
+    if (name != nullptr) *name = FileStemOf(file_name);
+    return true;
+}
+
+bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane,
+                  std::string* name, int32_t* tip_count, bool color_as_mask) {
+    if (tip_count != nullptr) *tip_count = 1;
+    std::string extension = FileExtensionOf(file_name);
+    if (extension == "gih") return ReadGimpHose(bytes, plane, name, tip_count, color_as_mask);
+    if (extension == "gbr") {
+        uint64_t position = 0;
+        return ReadGimpBrush(bytes, position, plane, name, color_as_mask);
+    }
+    if (extension == "png") return LoadPngTip(file_name, bytes, plane, name);
+    return false;
+}
+
+}  // namespace velmo

@@ -1,0 +1,44 @@
+#include "krita_driver.h"
+
+#include <vector>
+
+#include "bare_tip.h"
+#include "file_loading.h"
+#include "paths.h"
+#include "plugin_frame.h"
+
+namespace velmo {
+
+const VelmoPluginInfo kPluginInfo = {
+    sizeof(VelmoPluginInfo), 9, VELMO_TABLE_VERSION, 0, "rhu.paintop_import", "Krita brushes", "1.1",
+};
+
+const char kPluginExtensions[] = "kpp;bundle;gih;gbr";
+
+int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& message) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        message = std::string("could not read ") + path;
+        return VELMO_ERR_NOT_FOUND;
+    }
+    const std::string extension = FileExtensionOf(path);
+    if (extension == "kpp") return ImportPresetFile(path, bytes, result, message);
+    if (extension == "bundle") return ImportBundle(path, bytes, result, message);
+    if (extension == "gih" || extension == "gbr") {
+        ImportedBrush brush;
+        if (!ImportBareTip(path, bytes, brush)) {
+            message = "not a GIMP brush: the header did not parse";
+            return VELMO_ERR_FORMAT;
+        }
+        result.brushes.push_back(std::move(brush));
+        return VELMO_OK;
+    }
+    message = "not a file this plugin reads (kpp, bundle, gih, gbr)";
+    return VELMO_ERR_FORMAT;
+}
+
+int32_t RunImport(const char* path, ImportResult& result, std::string& message) {
+    return ImportKritaFile(path, result, message);
+}
+
+}  // namespace velmo

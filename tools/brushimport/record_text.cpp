@@ -1,0 +1,75 @@
+#include "record_text.h"
+
+#include <charconv>
+#include <cstring>
+
+std::string KindName(uint32_t kind) {
+    static const char* const kNames[] = {"Pen", "Brush", "Marker", "Eraser", "Airbrush"};
+    return kind < 5 ? kNames[kind] : std::to_string(kind);
+}
+
+std::string FloatText(float value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+struct FloatField {
+    const char* name;
+    float VelmoBrushParams::*member;
+    float default_value;
+};
+
+const FloatField kFloatFields[] = {
+    {"size", &VelmoBrushParams::size, -1.0f},
+    {"hardness", &VelmoBrushParams::hardness, -1.0f},
+    {"opacity", &VelmoBrushParams::opacity, -1.0f},
+    {"flow", &VelmoBrushParams::flow, -1.0f},
+    {"spacing", &VelmoBrushParams::spacing, -1.0f},
+    {"scatter", &VelmoBrushParams::scatter, -1.0f},
+    {"size_jitter", &VelmoBrushParams::size_jitter, -1.0f},
+    {"angle_jitter", &VelmoBrushParams::angle_jitter, -1.0f},
+    {"roundness", &VelmoBrushParams::roundness, 1.0f},
+    {"angle", &VelmoBrushParams::angle, 0.0f},
+    {"texture_strength", &VelmoBrushParams::texture_strength, -1.0f},
+    {"texture_scale", &VelmoBrushParams::texture_scale, -1.0f},
+    {"blend", &VelmoBrushParams::blend, -1.0f},
+    {"dilution", &VelmoBrushParams::dilution, -1.0f},
+    {"persistence", &VelmoBrushParams::persistence, -1.0f},
+    {"airbrush_rate", &VelmoBrushParams::airbrush_rate, -1.0f},
+};
+
+// Bitwise, so that -0.0 and NaN also show as changes.
+bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string CurveText(const float (&points)[16][2], uint32_t count) {
+    std::string text;
+    for (uint32_t i = 0; i < count && i < 16; ++i) {
+        text += (i ? " (" : "(") + FloatText(points[i][0]) + ", " + FloatText(points[i][1]) + ")";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ChangedFieldsText(const VelmoBrushParams& p) {
+    std::string text;
+    for (const FloatField& field : kFloatFields) {
+        float value = p.*field.member;
+        if (!SameFloat(value, field.default_value)) text += std::string("  ") + field.name + ": " + FloatText(value) + "\n";
+    }
+    if (p.size_curve_count != 0) {
+        text += "  size_curve: " + std::to_string(p.size_curve_count) + " points " +
+                CurveText(p.size_curve, p.size_curve_count) + "\n";
+    }
+    if (p.opacity_curve_count != 0) {
+        text += "  opacity_curve: " + std::to_string(p.opacity_curve_count) + " points " +
+                CurveText(p.opacity_curve, p.opacity_curve_count) + "\n";
+    }
+    if (p.follow_stroke != 0) text += "  follow_stroke: " + std::to_string(p.follow_stroke) + "\n";
+    if (p.reserved != -1) text += "  reserved: " + std::to_string(p.reserved) + "\n";
+    if (p.struct_size != sizeof(VelmoBrushParams)) text += "  struct_size: " + std::to_string(p.struct_size) + "\n";
+    return text;
+}
