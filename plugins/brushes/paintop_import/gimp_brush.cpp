@@ -5,6 +5,7 @@
 
 #include "image_decoders.h"
 #include "import_limits.h"
+#include "number_text.h"
 #include "paths.h"
 
 namespace velmo {
@@ -16,23 +17,6 @@ constexpr uint64_t kGimpHeaderMinimum = 28;
 uint32_t ReadBigEndian32(std::span<const uint8_t> bytes, uint64_t at) {
     return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
            uint32_t(bytes[at + 3]);
-}
-
-// strtol on a line that need not be NUL-terminated: blanks, a sign, digits.
-int64_t ReadLeadingInteger(std::string_view text, int64_t clamp_low, int64_t clamp_high) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > clamp_high + 1) value = clamp_high + 1;  // saturate; only the clamp matters
-    }
-    if (negative) value = -value;
-    if (value < clamp_low) return clamp_low;
-    if (value > clamp_high) return clamp_high;
-    return value;
 }
 
 }  // namespace
@@ -90,7 +74,7 @@ bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string*
     if (second_line_end == std::string_view::npos) return false;
     if (tip_count != nullptr) {
         std::string_view parameters = text.substr(first_line_end + 1, second_line_end - first_line_end - 1);
-        *tip_count = int32_t(ReadLeadingInteger(parameters, 0, int64_t(kMaxTipSide)));
+        *tip_count = int32_t(ReadIntegerPrefix(parameters, 0, int64_t(kMaxTipSide)));
     }
     uint64_t position = second_line_end + 1;
     return ReadGimpBrush(bytes, position, plane, nullptr, color_as_mask);

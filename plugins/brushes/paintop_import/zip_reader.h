@@ -1,0 +1,27 @@
+// The few ZIP structures a Krita bundle needs: the central directory and
+// stored or Deflate members.  No ZIP64, no encryption, no CRC checks.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velmo {
+
+struct ZipEntry {
+    std::string name;  // as stored: no decoding, no normalisation
+    uint32_t local_header_offset = 0;
+    uint32_t compressed_size = 0;
+    uint32_t uncompressed_size = 0;
+    uint16_t method = 0;
+};
+
+// Reads the central directory, in order.  False when it cannot be read;
+// `entries` may then hold what was read so far and is to be discarded.
+bool ReadZipDirectory(std::span<const uint8_t> archive, std::vector<ZipEntry>& entries);
+
+// Unpacks one member into `out`.  False when it cannot be unpacked.
+bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, std::vector<uint8_t>& out);
+
+}  // namespace velmo
