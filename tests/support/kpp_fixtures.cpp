@@ -1,0 +1,121 @@
+#include "kpp_fixtures.h"
+
+#include <stdexcept>
+
+namespace fixtures {
+
+namespace {
+
+uint32_t Crc32Update(uint32_t crc, const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc;
+}
+
+// Splits a PNG into its chunks (after the signature).
+std::vector<PngChunk> ChunksOf(const Bytes& png) {
+    std::vector<PngChunk> chunks;
+    size_t at = 8;
+    while (at + 12 <= png.size()) {
+        size_t length = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+        if (at + 12 + length > png.size()) throw std::runtime_error("truncated PNG from the encoder");
+        PngChunk chunk;
+        chunk.type.assign(png.begin() + long(at) + 4, png.begin() + long(at) + 8);
+        chunk.data.assign(png.begin() + long(at) + 8, png.begin() + long(at + 8 + length));
+        chunks.push_back(std::move(chunk));
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+}  // namespace
+
+uint32_t PngChunkCrc(const std::string& type, const Bytes& data) {
+    uint32_t crc = Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(type.data()), type.size());
+    return Crc32Update(crc, data.data(), data.size()) ^ 0xFFFFFFFFu;
+}
+
+Bytes PngFile(const std::vector<PngChunk>& chunks) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (const PngChunk& chunk : chunks) {
+        AppendBigEndian32(out, uint32_t(chunk.data.size()));
+        out.insert(out.end(), chunk.type.begin(), chunk.type.end());
+        out.insert(out.end(), chunk.data.begin(), chunk.data.end());
+        uint32_t crc = PngChunkCrc(chunk.type, chunk.data);
+        AppendBigEndian32(out, chunk.wrong_crc ? ~crc : crc);
+    }
+    return out;
+}
+
+Bytes TextChunkData(const std::string& keyword, const std::string& text) {
+    Bytes out = BytesOf(keyword);
+    out.push_back(0);
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+}
+
+Bytes ITxtChunkData(const std::string& keyword, const std::string& text, bool compressed, const std::string& language,
+                    const std::string& translated) {
+    Bytes out = BytesOf(keyword);
+    out.push_back(0);
+    out.push_back(compressed ? 1 : 0);
+    out.push_back(0);  // method: zlib
+    out.insert(out.end(), language.begin(), language.end());
+    out.push_back(0);
+    out.insert(out.end(), translated.begin(), translated.end());
+    out.push_back(0);
+    Bytes body = compressed ? ZlibCompress(BytesOf(text)) : BytesOf(text);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+Bytes ZTxtChunkData(const std::string& keyword, const std::string& text) {
+    Bytes out = BytesOf(keyword);
+    out.push_back(0);
+    out.push_back(0);  // method: zlib
+    Bytes body = ZlibCompress(BytesOf(text));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+Bytes KppFile(const std::string& xml, const std::string& chunk_type) {
+    // 2x2 RGBA: red, green, blue, half-transparent white.
+    Bytes pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    std::vector<PngChunk> chunks = ChunksOf(EncodePng(2, 2, 4, pixels));
+    PngChunk preset;
+    preset.type = chunk_type;
+    if (chunk_type == "tEXt") {
+        preset.data = TextChunkData("preset", xml);
+    } else if (chunk_type == "iTXt") {
+        preset.data = ITxtChunkData("preset", xml, true);
+    } else if (chunk_type == "zTXt") {
+        preset.data = ZTxtChunkData("preset", xml);
+    } else {
+        throw std::invalid_argument("preset chunk type " + chunk_type);
+    }
+    std::vector<PngChunk> out;
+    for (PngChunk& chunk : chunks) {
+        bool header = chunk.type == "IHDR";
+        out.push_back(std::move(chunk));
+        if (header) {
+            out.push_back(preset);
+            out.push_back({"tEXt", TextChunkData("version", "2.2")});
+        }
+    }
+    return PngFile(out);
+}
+
+std::string PresetXml(const std::string& name, const std::string& paintop,
+                      const std::vector<std::pair<std::string, std::string>>& params, const std::string& extra) {
+    std::string xml = "<Preset paintopid=\"" + paintop + "\" name=\"" + name + "\">";
+    for (const auto& [key, value] : params) {
+        xml += " <param type=\"string\" name=\"" + key + "\"><![CDATA[" + value + "]]></param>";
+    }
+    xml += extra;
+    xml += " </Preset>";
+    return xml;
+}
+
+}  // namespace fixtures
