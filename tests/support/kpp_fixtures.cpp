@@ -30,7 +30,59 @@ std::vector<PngChunk> ChunksOf(const Bytes& png) {
     return chunks;
 }
 
+// Deflate packs bits from the low end of each byte; Huffman codes go in
+// from their most significant bit.
+class BitWriter {
+public:
+    explicit BitWriter(Bytes& out) : out_(out) {}
+    void Bits(uint32_t value, int count) {  // least significant bit first
+        for (int i = 0; i < count; ++i) Bit((value >> i) & 1u);
+    }
+    void Code(uint32_t code, int length) {  // most significant bit first
+        for (int i = length - 1; i >= 0; --i) Bit((code >> i) & 1u);
+    }
+    void Flush() {
+        if (used_ > 0) out_.push_back(pending_);
+        pending_ = 0;
+        used_ = 0;
+    }
+
+private:
+    void Bit(uint32_t bit) {
+        pending_ = uint8_t(pending_ | bit << used_);
+        if (++used_ == 8) Flush();
+    }
+    Bytes& out_;
+    uint8_t pending_ = 0;
+    int used_ = 0;
+};
+
 }  // namespace
+
+Bytes ZlibZeros(uint64_t count) {
+    Bytes out = {0x78, 0x01};  // deflate, 32 KiB window; (0x7801 % 31) == 0
+    out.reserve(size_t(count / 258 * 13 / 8 + 64));
+    BitWriter bits(out);
+    bits.Bits(1, 1);                     // final block
+    bits.Bits(1, 2);                     // fixed Huffman codes
+    const uint32_t kLiteralZero = 0x30;  // 8 bits: symbols 0..143 are 0x30 + symbol
+    const uint32_t kLength258 = 0xC5;    // 8 bits: symbol 285, no extra bits
+    uint64_t left = count;
+    if (left > 0) {
+        bits.Code(kLiteralZero, 8);
+        --left;
+    }
+    for (; left >= 258; left -= 258) {
+        bits.Code(kLength258, 8);
+        bits.Code(0, 5);  // distance symbol 0: distance 1
+    }
+    for (; left > 0; --left) bits.Code(kLiteralZero, 8);
+    bits.Code(0, 7);  // end of block, symbol 256
+    bits.Flush();
+    // Adler-32 of zeros: s1 stays 1, s2 gains 1 per byte.
+    AppendBigEndian32(out, uint32_t(count % 65521) << 16 | 1u);
+    return out;
+}
 
 uint32_t PngChunkCrc(const std::string& type, const Bytes& data) {
     uint32_t crc = Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(type.data()), type.size());
@@ -109,9 +161,9 @@ Bytes KppFile(const std::string& xml, const std::string& chunk_type) {
 
 std::string PresetXml(const std::string& name, const std::string& paintop,
                       const std::vector<std::pair<std::string, std::string>>& params, const std::string& extra) {
-    std::string xml = "<Preset paintopid=\"" + paintop + "\" name=\"" + name + "\">";
+    std::string xml = "<Preset name=\"" + name + "\" paintopid=\"" + paintop + "\">";
     for (const auto& [key, value] : params) {
-        xml += " <param type=\"string\" name=\"" + key + "\"><![CDATA[" + value + "]]></param>";
+        xml += " <param name=\"" + key + "\" type=\"string\"><![CDATA[" + value + "]]></param>";
     }
     xml += extra;
     xml += " </Preset>";

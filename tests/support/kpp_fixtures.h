@@ -31,15 +31,22 @@ Bytes ITxtChunkData(const std::string& keyword, const std::string& text, bool co
 // zTXt: keyword, NUL, method 0, then the text as a zlib stream.
 Bytes ZTxtChunkData(const std::string& keyword, const std::string& text);
 
+// A zlib stream of `count` zero bytes, built directly rather than through
+// a compressor so that streams of hundreds of megabytes stay cheap: one
+// fixed-Huffman block of a literal 0 and back-references of 258 bytes at
+// distance 1 (13 bits each), the rest as literals, the Adler-32 trailer.
+Bytes ZlibZeros(uint64_t count);
+
 // A preset file as the painting program writes it: a 2x2 RGBA thumbnail
 // (IHDR, IDAT, IEND) with a "preset" chunk of `chunk_type` ("tEXt",
 // "iTXt" or "zTXt") holding `xml` and a "version" tEXt chunk, both placed
 // right after IHDR.
 Bytes KppFile(const std::string& xml, const std::string& chunk_type = "zTXt");
 
-// <Preset paintopid="PAINTOP" name="NAME"><param type="string"
-// name="KEY"><![CDATA[VALUE]]></param>...EXTRA </Preset>, the shape of
-// real preset XML (one line, a blank before each param and the end tag).
+// <Preset name="NAME" paintopid="PAINTOP"> <param name="KEY"
+// type="string"><![CDATA[VALUE]]></param>...EXTRA </Preset>: the shape
+// that current presets are written in (one line, a blank before each param
+// and before the end tag).  Older presets put type= before name=.
 std::string PresetXml(const std::string& name, const std::string& paintop,
                       const std::vector<std::pair<std::string, std::string>>& params, const std::string& extra = "");
 
