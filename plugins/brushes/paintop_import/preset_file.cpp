@@ -1,11 +1,29 @@
+#include <string>
+#include <utility>
+
 #include "krita_driver.h"
+#include "map_preset.h"
+#include "paths.h"
+#include "preset_container.h"
+#include "resources.h"
 
 namespace velmo {
 
-// Presets are not read yet: a kpp fails like an unknown extension.
-int32_t ImportPresetFile(std::string_view, std::span<const uint8_t>, ImportResult&, std::string& message) {
-    message = "not a file this plugin reads (kpp, bundle, gih, gbr)";
-    return VELMO_ERR_FORMAT;
+// A preset file finds its tips and patterns only among the resources
+// embedded in its own text, under a budget of its own.
+int32_t ImportPresetFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
+                         std::string& message) {
+    std::string xml;
+    if (!ExtractPresetXml(bytes, xml)) {
+        message = "not a Krita preset: no \"preset\" text chunk in the png";
+        return VELMO_ERR_FORMAT;
+    }
+    ResourceSource source;
+    source.preset_text = &xml;
+    ImportedBrush brush;
+    MapPreset(xml, FileStemOf(path), source, brush);
+    result.brushes.push_back(std::move(brush));
+    return VELMO_OK;
 }
 
 }  // namespace velmo

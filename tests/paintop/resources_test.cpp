@@ -1,0 +1,343 @@
+#include "resources.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+
+#include "fixtures.h"
+#include "preset_fixtures.h"
+#include "zip_fixtures.h"
+
+namespace velmo {
+namespace {
+
+using fixtures::Bytes;
+using fixtures::BytesOf;
+using fixtures::EmbeddedResource;
+using fixtures::GimpBrush;
+
+// A source that finds files only in `text`, as a preset file's does.
+struct EmbeddedSource {
+    std::string text;
+    ResourceSource source;
+    explicit EmbeddedSource(std::string preset_text) : text(std::move(preset_text)) { source.preset_text = &text; }
+};
+
+// A source that finds files only among the members of a bundle.
+struct BundleSource {
+    Bytes archive;
+    ResourceSource source;
+    explicit BundleSource(const std::vector<fixtures::ZipMember>& members) : archive(fixtures::ZipArchive(members)) {
+        source.archive = std::span<const uint8_t>(archive);
+        EXPECT_TRUE(ReadZipDirectory(archive, source.entries));
+    }
+};
+
+std::optional<Bytes> Find(const ResourceSource& source, std::string_view type, std::string_view name) {
+    Bytes out;
+    if (!FindResource(source, type, name, out)) return std::nullopt;
+    return out;
+}
+
+TEST(FindResource, EmbeddedResourcesMatchTypeAndNameExactly) {
+    const Bytes a{1, 2, 3}, b{4, 5}, z{6};
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* type;
+        const char* name;
+        std::optional<Bytes> found;
+    } cases[] = {
+        {"plain", EmbeddedResource("brushes", "a.gbr", a), "brushes", "a.gbr", a},
+        {"a pattern is not a tip", EmbeddedResource("patterns", "a.gbr", b) + EmbeddedResource("brushes", "a.gbr", a),
+         "brushes", "a.gbr", a},
+        {"only a pattern of that name", EmbeddedResource("patterns", "a.gbr", b), "brushes", "a.gbr", std::nullopt},
+        {"the first of two counts", EmbeddedResource("brushes", "a.gbr", a) + EmbeddedResource("brushes", "a.gbr", b),
+         "brushes", "a.gbr", a},
+        {"names are case-sensitive", EmbeddedResource("brushes", "A.gbr", a), "brushes", "a.gbr", std::nullopt},
+        {"the name holds no folder", EmbeddedResource("brushes", "dir/a.gbr", a), "brushes", "a.gbr", std::nullopt},
+        // Base64 outside CDATA is passed over; the search goes on.
+        {"no CDATA",
+         "<resource type=\"brushes\" filename=\"a.gbr\">AQID</resource>" + EmbeddedResource("brushes", "a.gbr", b),
+         "brushes", "a.gbr", b},
+        // The CDATA must begin before this resource ends, not in a later one.
+        {"CDATA of a later resource",
+         "<resource type=\"brushes\" filename=\"a.gbr\">AQID</resource>" + EmbeddedResource("patterns", "x", z),
+         "brushes", "a.gbr", std::nullopt},
+        // Attributes count only inside the opening tag.
+        {"name after the tag", "<resource type=\"brushes\"> filename=\"a.gbr\"<![CDATA[AQID]]></resource>", "brushes",
+         "a.gbr", std::nullopt},
+        {"attributes in either order",
+         "<resource md5sum=\"x\" filename=\"a.gbr\" type=\"brushes\"><![CDATA[AQID]]></resource>", "brushes", "a.gbr",
+         a},
+        {"other resources before", EmbeddedResource("brushes", "z.gbr", z) + EmbeddedResource("brushes", "a.gbr", a),
+         "brushes", "a.gbr", a},
+        // A CDATA left open runs to </resource>.
+        {"CDATA without its end", "<resource type=\"brushes\" filename=\"a.gbr\"><![CDATA[BAU=</resource>", "brushes",
+         "a.gbr", b},
+        // The match decides even when its data decodes to nothing.
+        {"empty data",
+         "<resource type=\"brushes\" filename=\"a.gbr\"><![CDATA[]]></resource>" +
+             EmbeddedResource("brushes", "a.gbr", a),
+         "brushes", "a.gbr", std::nullopt},
+        {"no closing tag", "<resource type=\"brushes\" filename=\"a.gbr\"><![CDATA[AQID]]>", "brushes", "a.gbr",
+         std::nullopt},
+        {"opening tag never closed", "<resource type=\"brushes\" filename=\"a.gbr\"", "brushes", "a.gbr", std::nullopt},
+        {"a resources list is not a resource", "<resources>" + EmbeddedResource("brushes", "a.gbr", a) + "</resources>",
+         "brushes", "a.gbr", a},
+        {"nothing embedded", "<Preset name=\"x\"/>", "brushes", "a.gbr", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EmbeddedSource embedded(c.text);
+        EXPECT_EQ(Find(embedded.source, c.type, c.name), c.found) << c.what;
+    }
+}
+
+TEST(FindResource, BundleMembersAreFoundInTheirTypeFolder) {
+    using fixtures::ZipMember;
+    const Bytes a{1, 2, 3}, b{4, 5}, z{6};
+    struct Case {
+        const char* what;
+        std::vector<ZipMember> members;
+        const char* name;
+        std::optional<Bytes> found;
+    } cases[] = {
+        {"by its key", {{.name = "brushes/a.png", .data = a}}, "a.png", a},
+        {"in a deeper folder", {{.name = "brushes/sub/a.png", .data = a, .deflate = true}}, "a.png", a},
+        {"the first match counts",
+         {{.name = "brushes/sub/a.png", .data = b}, {.name = "brushes/a.png", .data = a}},
+         "a.png",
+         b},
+        {"never a pattern or another case",
+         {{.name = "patterns/a.png", .data = b}, {.name = "Brushes/a.png", .data = z}},
+         "a.png",
+         std::nullopt},
+        {"passed-over members do not stop the walk",
+         {{.name = "patterns/a.png", .data = b}, {.name = "brushes/a.png", .data = a}},
+         "a.png",
+         a},
+        {"a name with a folder needs the whole key",
+         {{.name = "brushes/x/a.png", .data = b}, {.name = "brushes/sub/a.png", .data = a}},
+         "sub/a.png",
+         a},
+        // A member taken but not unpackable ends the search.
+        {"broken first match",
+         {{.name = "brushes/a.png", .data = a, .deflate = true, .raw = Bytes{0xFF, 0xFF}},
+          {.name = "brushes/b/a.png", .data = a}},
+         "a.png",
+         std::nullopt},
+        {"absent", {{.name = "brushes/b.png", .data = a}}, "a.png", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        BundleSource bundle(c.members);
+        EXPECT_EQ(Find(bundle.source, "brushes", c.name), c.found) << c.what;
+    }
+}
+
+TEST(FindResource, NothingToSearchFindsNothing) {
+    BundleSource bundle({{.name = "patterns/a.png", .data = {1}}});
+    EXPECT_EQ(Find(bundle.source, "brushes", "a.png"), std::nullopt);
+    ResourceSource nothing;
+    EXPECT_EQ(Find(nothing, "brushes", "a.png"), std::nullopt);
+}
+
+// A tip or pattern found under `name`, embedded with its type.
+struct Loader {
+    EmbeddedSource embedded;
+    ImportedBrush brush;
+    Loader(const std::string& type, const std::string& name, const Bytes& file)
+        : embedded(EmbeddedResource(type, name, file)) {
+        ResetBrushParams(brush.params);
+    }
+    ResourceSource& source() { return embedded.source; }
+};
+
+TEST(LoadPresetTip, LoadsChargesAndReportsItsTipCount) {
+    const Bytes tip = GimpBrush(3, 2, 1, {1, 2, 3, 4, 5, 6});
+    struct Case {
+        const char* what;
+        const char* name;  // embedded under this name
+        Bytes file;
+        const char* asked;
+        TipOutcome outcome;
+        int32_t count;
+        int32_t width, height;
+    } cases[] = {
+        {"gbr", "a.gbr", tip, "a.gbr", TipOutcome::Loaded, 1, 3, 2},
+        {"gih", "h.gih", fixtures::GimpHose("h", "8 ncells:8", {tip}), "h.gih", TipOutcome::Loaded, 8, 3, 2},
+        {"png", "p.png", fixtures::EncodePng(2, 3, 1, Bytes(6, 0)), "p.png", TipOutcome::Loaded, 1, 2, 3},
+        {"not embedded", "a.gbr", tip, "b.gbr", TipOutcome::Unreadable, -1, 0, 0},
+        {"damaged", "a.gbr", Bytes(tip.begin(), tip.end() - 1), "a.gbr", TipOutcome::Unreadable, -1, 0, 0},
+        {"unknown format", "a.abr", tip, "a.abr", TipOutcome::Unreadable, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Loader loader("brushes", c.name, c.file);
+        int32_t count = -1;
+        EXPECT_EQ(LoadPresetTip(loader.source(), c.asked, true, loader.brush, &count), c.outcome) << c.what;
+        EXPECT_EQ(count, c.count) << c.what;
+        EXPECT_EQ(loader.brush.tip.width, c.width) << c.what;
+        EXPECT_EQ(loader.brush.tip.height, c.height) << c.what;
+        EXPECT_EQ(loader.brush.tip.pixels.size(), size_t(c.width * c.height)) << c.what;
+        EXPECT_EQ(loader.brush.params.has_tip, c.outcome == TipOutcome::Loaded ? 1u : 0u) << c.what;
+        EXPECT_EQ(loader.source().budget.remaining, kImportPixelBudget - uint64_t(c.width * c.height)) << c.what;
+    }
+}
+
+TEST(LoadPresetTip, PassesTheColourAsMaskFlag) {
+    // One colour pixel: white and opaque is no paint as a mask, full paint by alpha.
+    Loader loader("brushes", "c.gbr", GimpBrush(1, 1, 4, {255, 255, 255, 255}));
+    ASSERT_EQ(LoadPresetTip(loader.source(), "c.gbr", true, loader.brush, nullptr), TipOutcome::Loaded);
+    EXPECT_EQ(loader.brush.tip.pixels, Bytes{0});
+    ASSERT_EQ(LoadPresetTip(loader.source(), "c.gbr", false, loader.brush, nullptr), TipOutcome::Loaded);
+    EXPECT_EQ(loader.brush.tip.pixels, Bytes{255});
+}
+
+TEST(LoadPresetTip, BudgetDecidesBetweenLoadedAndOverBudget) {
+    const Bytes tip = GimpBrush(10, 10, 1, Bytes(100, 7));  // 100 pixel bytes
+    struct Case {
+        const char* what;
+        uint64_t remaining;
+        bool exhausted;
+        const char* asked;
+        TipOutcome outcome;
+        uint64_t remaining_after;
+        bool exhausted_after;
+    } cases[] = {
+        {"fits with room", 101, false, "t.gbr", TipOutcome::Loaded, 1, false},
+        {"fits exactly", 100, false, "t.gbr", TipOutcome::Loaded, 0, true},
+        {"one byte short", 99, false, "t.gbr", TipOutcome::OverBudget, 99, true},
+        {"already spent", 1000, true, "t.gbr", TipOutcome::OverBudget, 1000, true},
+        // A spent budget reports OverBudget even for a tip that is not there.
+        {"spent and missing", 1000, true, "missing.gbr", TipOutcome::OverBudget, 1000, true},
+        {"missing with budget left", 1000, false, "missing.gbr", TipOutcome::Unreadable, 1000, false},
+    };
+    for (const Case& c : cases) {
+        Loader loader("brushes", "t.gbr", tip);
+        loader.source().budget = {c.remaining, c.exhausted};
+        EXPECT_EQ(LoadPresetTip(loader.source(), c.asked, true, loader.brush, nullptr), c.outcome) << c.what;
+        EXPECT_EQ(loader.source().budget.remaining, c.remaining_after) << c.what;
+        EXPECT_EQ(loader.source().budget.exhausted, c.exhausted_after) << c.what;
+        const bool loaded = c.outcome == TipOutcome::Loaded;
+        EXPECT_EQ(loader.brush.tip.empty(), !loaded) << c.what;
+        EXPECT_EQ(loader.brush.tip.pixels.empty(), !loaded) << c.what;
+        EXPECT_EQ(loader.brush.params.has_tip, loaded ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(LoadPresetTip, FailureEmptiesATipLoadedBefore) {
+    Loader loader("brushes", "t.gbr", GimpBrush(1, 1, 1, {9}));
+    ASSERT_EQ(LoadPresetTip(loader.source(), "t.gbr", true, loader.brush, nullptr), TipOutcome::Loaded);
+    EXPECT_EQ(LoadPresetTip(loader.source(), "other.gbr", true, loader.brush, nullptr), TipOutcome::Unreadable);
+    EXPECT_TRUE(loader.brush.tip.empty());
+    EXPECT_TRUE(loader.brush.tip.pixels.empty());
+    EXPECT_EQ(loader.brush.params.has_tip, 0u);
+}
+
+TEST(LoadPresetPattern, PlainLuminanceWithAlphaIgnored) {
+    // A 3x2 RGBA pattern: red, white, black / half-transparent white, grey, blue.
+    const Bytes rgba = {255, 0,   0,   255, 255, 255, 255, 255, 0, 0, 0,   255,
+                        255, 255, 255, 0,   128, 128, 128, 10,  0, 0, 255, 255};
+    Loader loader("patterns", "paper.png", fixtures::EncodePng(3, 2, 4, rgba));
+    ASSERT_EQ(LoadPresetPattern(loader.source(), "paper.png", loader.brush), TipOutcome::Loaded);
+    EXPECT_EQ(loader.brush.texture.width, 3);
+    EXPECT_EQ(loader.brush.texture.height, 2);
+    EXPECT_EQ(loader.brush.texture.pixels, (Bytes{76, 255, 0, 255, 128, 28}));
+    EXPECT_EQ(loader.brush.params.has_texture, 1u);
+    EXPECT_EQ(loader.source().budget.remaining, kImportPixelBudget - 6);
+}
+
+TEST(LoadPresetPattern, OnlyPngPatternsUnderTheirOwnType) {
+    const Bytes png = fixtures::EncodePng(1, 1, 1, {50});
+    // A JPEG's first bytes, and a GIMP pattern header ("GPAT" magic).
+    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0};
+    Bytes gimp_pattern;
+    for (uint32_t v : {25u, 1u, 1u, 1u, 1u}) fixtures::AppendBigEndian32(gimp_pattern, v);
+    gimp_pattern.insert(gimp_pattern.end(), {'G', 'P', 'A', 'T', 0, 50});
+    struct Case {
+        const char* what;
+        const char* type;
+        const char* name;
+        Bytes file;
+        TipOutcome outcome;
+    } cases[] = {
+        {"png named jpg is still read", "patterns", "p.jpg", png, TipOutcome::Loaded},
+        {"jpeg", "patterns", "p.jpg", jpeg, TipOutcome::Unreadable},
+        {"gimp pattern", "patterns", "p.pat", gimp_pattern, TipOutcome::Unreadable},
+        {"only a tip of that name", "brushes", "p.png", png, TipOutcome::Unreadable},
+    };
+    for (const Case& c : cases) {
+        Loader loader(c.type, c.name, c.file);
+        EXPECT_EQ(LoadPresetPattern(loader.source(), c.name, loader.brush), c.outcome) << c.what;
+        const bool loaded = c.outcome == TipOutcome::Loaded;
+        EXPECT_EQ(loader.brush.texture.empty(), !loaded) << c.what;
+        EXPECT_EQ(loader.brush.params.has_texture, loaded ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(LoadPresetPattern, BudgetDecidesBetweenLoadedAndOverBudget) {
+    const Bytes png = fixtures::EncodePng(5, 2, 1, Bytes(10, 50));  // 10 pixel bytes
+    struct Case {
+        uint64_t remaining;
+        bool exhausted;
+        TipOutcome outcome;
+    } cases[] = {
+        {10, false, TipOutcome::Loaded},
+        {9, false, TipOutcome::OverBudget},
+        {100, true, TipOutcome::OverBudget},
+    };
+    for (const Case& c : cases) {
+        Loader loader("patterns", "p.png", png);
+        loader.source().budget = {c.remaining, c.exhausted};
+        EXPECT_EQ(LoadPresetPattern(loader.source(), "p.png", loader.brush), c.outcome) << c.remaining;
+        EXPECT_EQ(loader.brush.texture.empty(), c.outcome != TipOutcome::Loaded) << c.remaining;
+        EXPECT_TRUE(loader.source().budget.exhausted) << c.remaining;
+    }
+}
+
+TEST(ResourceBudget, OneBudgetServesTipsAndPatternsInTurn) {
+    // A 4-byte tip and a 4-byte pattern against 6 bytes: the tip fits, the
+    // pattern spends the budget, and the next tip is not even looked up.
+    EmbeddedSource embedded(EmbeddedResource("brushes", "t.gbr", GimpBrush(2, 2, 1, Bytes(4, 1))) +
+                            EmbeddedResource("patterns", "p.png", fixtures::EncodePng(2, 2, 1, Bytes(4, 1))));
+    embedded.source.budget.remaining = 6;
+    ImportedBrush first, second;
+    EXPECT_EQ(LoadPresetTip(embedded.source, "t.gbr", true, first, nullptr), TipOutcome::Loaded);
+    EXPECT_EQ(LoadPresetPattern(embedded.source, "p.png", first), TipOutcome::OverBudget);
+    EXPECT_EQ(LoadPresetTip(embedded.source, "t.gbr", true, second, nullptr), TipOutcome::OverBudget);
+    EXPECT_EQ(first.params.has_tip, 1u);
+    EXPECT_EQ(first.params.has_texture, 0u);
+    EXPECT_TRUE(second.tip.empty());
+}
+
+TEST(RotateQuarterTurns, TurnsClockwiseByWholeQuarters) {
+    // 3 wide, 2 high:  a b c
+    //                  d e f
+    const GrayPlane plane{3, 2, {'a', 'b', 'c', 'd', 'e', 'f'}};
+    struct Case {
+        int32_t turns;
+        int32_t width, height;
+        const char* pixels;
+    } cases[] = {
+        {0, 3, 2, "abcdef"},         {4, 3, 2, "abcdef"},  {-4, 3, 2, "abcdef"},
+        {1, 2, 3, "daebfc"},  // top row is the first column read bottom to top
+        {5, 2, 3, "daebfc"},         {-3, 2, 3, "daebfc"}, {2, 3, 2, "fedcba"},
+        {-2, 3, 2, "fedcba"},        {3, 2, 3, "cfbead"},  {-1, 2, 3, "cfbead"},
+        {INT32_MIN, 3, 2, "abcdef"},
+    };
+    for (const Case& c : cases) {
+        GrayPlane turned = RotateQuarterTurns(plane, c.turns);
+        EXPECT_EQ(turned.width, c.width) << c.turns;
+        EXPECT_EQ(turned.height, c.height) << c.turns;
+        EXPECT_EQ(std::string(turned.pixels.begin(), turned.pixels.end()), c.pixels) << c.turns;
+    }
+    EXPECT_TRUE(RotateQuarterTurns(GrayPlane{}, 1).empty());
+    // A single row turns into a single column.
+    GrayPlane column = RotateQuarterTurns(GrayPlane{4, 1, {1, 2, 3, 4}}, 1);
+    EXPECT_EQ(column.width, 1);
+    EXPECT_EQ(column.height, 4);
+    EXPECT_EQ(column.pixels, (Bytes{1, 2, 3, 4}));
+}
+
+}  // namespace
+}  // namespace velmo
