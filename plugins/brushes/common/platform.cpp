@@ -5,6 +5,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -105,23 +106,58 @@ bool FileExists(std::string_view utf8_path) {
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+// Code page 932 as Windows reads it.  glibc's CP932 table agrees with
+// Windows on every character it maps; the single bytes that Windows maps
+// into private use, and the U+30FB that it puts for a sequence it cannot
+// read, are added here, so the result is always UTF-8 and both builds name
+// a brush alike.
+static std::string_view Cp932Fallback(const uint8_t* at, size_t left, size_t& skip) {
+    skip = 1;
+    switch (at[0]) {
+        case 0x80:
+            return "\xC2\x80";  // U+0080
+        case 0xA0:
+            return "\xEF\xA3\xB0";  // U+F8F0
+        case 0xFD:
+            return "\xEF\xA3\xB1";  // U+F8F1
+        case 0xFE:
+            return "\xEF\xA3\xB2";  // U+F8F2
+        case 0xFF:
+            return "\xEF\xA3\xB3";  // U+F8F3
+        default:
+            break;
+    }
+    const bool lead = (at[0] >= 0x81 && at[0] <= 0x9F) || (at[0] >= 0xE0 && at[0] <= 0xFC);
+    const bool trail = left >= 2 && at[1] >= 0x40 && at[1] <= 0xFC && at[1] != 0x7F;
+    if (lead && trail) skip = 2;  // a well-formed pair with no character
+    return "\xE3\x83\xBB";        // U+30FB
+}
+
 std::string AnsiToUtf8(std::string_view ansi) {
     bool ascii = true;
     for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ansi.empty() || ascii) return std::string(ansi);
     iconv_t converter = ::iconv_open("UTF-8", "CP932");
     if (converter == iconv_t(-1)) return std::string(ansi);
-    // UTF-8 takes at most 3 bytes for each Shift-JIS byte.
     std::vector<char> input(ansi.begin(), ansi.end());
-    std::string out(ansi.size() * 3 + 4, '\0');
     char* in_pointer = input.data();
     size_t in_left = input.size();
-    char* out_pointer = out.data();
-    size_t out_left = out.size();
-    size_t result = ::iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left);
+    std::string out;
+    out.reserve(ansi.size() * 3);  // at most 3 UTF-8 bytes per input byte
+    char chunk[256];
+    while (in_left > 0) {
+        char* out_pointer = chunk;
+        size_t out_left = sizeof(chunk);
+        const size_t result = ::iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left);
+        out.append(chunk, size_t(out_pointer - chunk));
+        if (result != size_t(-1) || errno == E2BIG) continue;
+        // EILSEQ or EINVAL: a byte or pair that the table does not map.
+        size_t skip = 1;
+        out += Cp932Fallback(reinterpret_cast<const uint8_t*>(in_pointer), in_left, skip);
+        in_pointer += skip;
+        in_left -= skip;
+    }
     ::iconv_close(converter);
-    if (result == size_t(-1)) return std::string(ansi);
-    out.resize(out.size() - out_left);
     return out;
 }
 

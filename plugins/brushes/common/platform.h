@@ -21,9 +21,10 @@ int64_t FileSizeOf(std::FILE* file);
 // True when the UTF-8 path names an existing file that is not a folder.
 bool FileExists(std::string_view utf8_path);
 
-// Converts text in the system's ANSI code page to UTF-8.  Plain ASCII and
-// text that does not convert come back unchanged.  Where the system has no
-// ANSI code page, Shift-JIS (code page 932) stands in for it.
+// Converts text in the system's ANSI code page to UTF-8.  Plain ASCII comes
+// back unchanged.  Where the system has no ANSI code page, Shift-JIS as
+// Windows reads it (code page 932) stands in for it, and bytes that it does
+// not map become what Windows makes of them, so the result is UTF-8.
 std::string AnsiToUtf8(std::string_view ansi_text);
 
 }  // namespace velmo

@@ -19,6 +19,10 @@ struct IniDocument {
     std::vector<IniEntry> entries;  // every key line in file order, at most kMaxIniEntries
 };
 
+// Removes blanks, tabs, carriage returns and line feeds from both ends; no
+// other byte counts as white space.  SAI's lists trim their lines the same way.
+std::string_view TrimIniBlanks(std::string_view text);
+
 // Never fails; lines it does not understand are skipped.
 IniDocument ParseIni(std::span<const uint8_t> bytes);
 

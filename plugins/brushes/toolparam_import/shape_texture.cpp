@@ -1,0 +1,69 @@
+#include "shape_texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "bmp_reader.h"
+#include "file_loading.h"
+#include "paths.h"
+
+namespace velmo {
+
+namespace {
+
+// Reads and decodes into `plane`; the plane is untouched unless both succeed.
+bool LoadBitmapInto(std::string_view path, GrayPlane& plane) {
+    std::vector<uint8_t> bytes;
+    return ReadWholeFile(path, bytes) && DecodeBmp(bytes, plane);
+}
+
+void SetCouldNotRead(std::string* error, std::string_view what, std::string_view path) {
+    if (error != nullptr) *error = std::string(what) + " \"" + FileNameOf(path) + "\" could not be read";
+}
+
+}  // namespace
+
+bool LoadShapeTip(std::string_view path, ImportedBrush& brush, bool stamp_under_disc, std::string* error) {
+    if (!LoadBitmapInto(path, brush.tip)) {
+        SetCouldNotRead(error, "shape", path);
+        return false;
+    }
+    if (stamp_under_disc) StampUnderDisc(brush.tip);
+    brush.params.has_tip = 1;
+    return true;
+}
+
+bool LoadPaperTexture(std::string_view path, ImportedBrush& brush, std::string* error) {
+    if (!LoadBitmapInto(path, brush.texture)) {
+        SetCouldNotRead(error, "texture", path);
+        return false;
+    }
+    brush.params.has_texture = 1;
+    return true;
+}
+
+void StampUnderDisc(GrayPlane& plane) {
+    if (plane.empty() || plane.pixels.size() < plane.byte_count()) return;
+    // Single precision throughout, so every platform rounds the edge alike.
+    const float cx = float(plane.width - 1) * 0.5f;
+    const float cy = float(plane.height - 1) * 0.5f;
+    const float radius = float(std::min(plane.width, plane.height)) * 0.5f;
+    uint8_t* pixel = plane.pixels.data();
+    for (int32_t y = 0; y < plane.height; ++y) {
+        const float dy = float(y) - cy;
+        for (int32_t x = 0; x < plane.width; ++x, ++pixel) {
+            const float dx = float(x) - cx;
+            const float d = std::sqrt(dy * dy + dx * dx) / radius;
+            float factor = 1.0f;
+            if (d >= 1.0f) {
+                factor = 0.0f;
+            } else if (d > 0.92f) {
+                factor = (1.0f - d) / 0.08f;
+            }
+            *pixel = uint8_t(float(*pixel) * factor + 0.5f);
+        }
+    }
+}
+
+}  // namespace velmo
