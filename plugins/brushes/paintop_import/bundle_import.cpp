@@ -1,11 +1,74 @@
+// A resource bundle: every preset under "paintoppresets/" becomes a brush,
+// with its tips and patterns taken from the bundle's own members.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "import_limits.h"
 #include "krita_driver.h"
+#include "map_preset.h"
+#include "paths.h"
+#include "plugin_frame.h"
+#include "preset_container.h"
+#include "resources.h"
+#include "zip_reader.h"
 
 namespace velmo {
 
-// Bundles are not read yet: a bundle fails like an unknown extension.
-int32_t ImportBundle(std::string_view, std::span<const uint8_t>, ImportResult&, std::string& message) {
-    message = "not a file this plugin reads (kpp, bundle, gih, gbr)";
-    return VELMO_ERR_FORMAT;
+namespace {
+
+constexpr std::string_view kPresetFolder = "paintoppresets/";
+
+// Byte-exact folder, so "PaintOpPresets/" is not one; any depth below it,
+// and the extension in any case.
+bool IsPresetMember(const ZipEntry& entry) {
+    return std::string_view(entry.name).starts_with(kPresetFolder) && FileExtensionOf(entry.name) == "kpp";
+}
+
+// The preset's XML text, or false when the member does not unpack or holds
+// no preset text.  The member's bytes are gone by the time this returns.
+bool ReadPresetText(std::span<const uint8_t> archive, const ZipEntry& entry, std::string& xml) {
+    std::vector<uint8_t> member;
+    return ExtractZipMember(archive, entry, member) && ExtractPresetXml(member, xml);
+}
+
+}  // namespace
+
+int32_t ImportBundle(std::string_view, std::span<const uint8_t> bytes, ImportResult& result, std::string& message) {
+    ResourceSource source;
+    if (!ReadZipDirectory(bytes, source.entries)) {
+        message = "not a Krita bundle: the zip directory could not be read";
+        return VELMO_ERR_FORMAT;
+    }
+    source.archive = bytes;
+
+    size_t candidates = 0;
+    for (const ZipEntry& entry : source.entries) candidates += IsPresetMember(entry) ? 1 : 0;
+    result.brushes.reserve(std::min<size_t>(candidates, kMaxBundlePresets));
+
+    size_t appended = 0;
+    for (const ZipEntry& entry : source.entries) {
+        if (!IsPresetMember(entry)) continue;
+        std::string xml;
+        if (!ReadPresetText(bytes, entry, xml)) {
+            HostLog("skipped unreadable preset " + entry.name);
+            continue;
+        }
+        ImportedBrush brush;
+        MapPreset(xml, FileStemOf(entry.name), source, brush);
+        result.brushes.push_back(std::move(brush));
+        ++appended;
+        if (appended == kMaxBundlePresets) {
+            AddNote(result.brushes.back().params, "the bundle goes on past 4096 presets; the rest were left out");
+            break;
+        }
+    }
+
+    if (appended == 0) {
+        message = "the bundle holds no brush presets (paintoppresets/*.kpp)";
+        return VELMO_ERR_NOT_FOUND;
+    }
+    return VELMO_OK;
 }
 
 }  // namespace velmo
