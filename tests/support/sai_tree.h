@@ -1,0 +1,76 @@
+// A small SAI installation in a temporary folder, built by code:
+//
+//   sai.exe or sai2.exe        a marker file (or none)
+//   brushform.conf             CR LF lines, see kBrushformLines
+//   brushtex.conf              CR LF lines, see kBrushtexLines
+//   papertex.conf              CR LF lines, see kPapertexLines
+//   blotmap/ink.bmp            300 x 120, grey 200, 8-bit
+//   blotmap/wet.bmp            4 x 4, all 255, 24-bit
+//   blotmap/<soft>.bmp         5 x 3, all 255; listed by its Shift-JIS name,
+//                              stored under the UTF-8 form of that name
+//   elemap/hair.bmp            8 x 8, grey 90
+//   brushtex/paper.bmp         64 x 64, grey 128
+//   brushtex/<washi>.bmp       16 x 8, grey 60; Shift-JIS in the list
+//   papertex/rough.bmp         32 x 16, grey 30, 32-bit
+//   scatter/leaf.bmp           64 x 32, grey 255, beside scatter/leaf.ini
+//   toolnrm/                   the tool folder; tests write tool files there
+//
+// Missing files are listed on purpose: blotmap\missing.bmp, brushtex\gone.bmp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+
+namespace fixtures {
+
+// "ソフト" (soft): its first character's second byte is 0x5C, a backslash.
+inline const std::string kSoftShiftJis = "\x83\x5C\x83\x74\x83\x67";
+inline const std::string kSoftUtf8 = "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88";
+// "和紙" (Japanese paper).
+inline const std::string kWashiShiftJis = "\x98\x61\x8E\x86";
+inline const std::string kWashiUtf8 = "\xE5\x92\x8C\xE7\xB4\x99";
+
+// Entry n of each list is line n here; brushform 2 is a bristle field.
+inline const std::vector<std::string> kBrushformLines = {
+    "1,blotmap\\ink.bmp",                    // 1: 300 x 120 shape
+    "2,elemap\\hair.bmp",                    // 2: bristle field
+    "1,blotmap/wet.bmp",                     // 3: 4 x 4 shape, '/' as SAI sometimes writes it
+    "1,blotmap\\missing.bmp",                // 4: not on disc
+    "1,blotmap\\" + kSoftShiftJis + ".bmp",  // 5: 5 x 3 shape with a Japanese name
+};
+inline const std::vector<std::string> kBrushtexLines = {
+    "1,brushtex\\paper.bmp",                   // 1: 64 x 64 grain
+    "1,brushtex\\gone.bmp",                    // 2: not on disc
+    "0,brushtex\\" + kWashiShiftJis + ".bmp",  // 3: 16 x 8 grain with a Japanese name
+};
+inline const std::vector<std::string> kPapertexLines = {
+    "papertex\\rough.bmp",  // 1: 32 x 16 grain, no number
+};
+
+enum class SaiMarker { Sai, Sai2, None };
+
+class SaiTree {
+public:
+    explicit SaiTree(SaiMarker marker = SaiMarker::Sai);
+
+    // The installation folder, UTF-8, without a trailing separator.
+    std::string root() const { return dir_.path().string(); }
+    // The full path of `relative` below the installation folder.
+    std::string Path(const std::string& relative) const;
+    // Writes a file below the installation folder; returns its full path.
+    std::string Write(const std::string& relative, const Bytes& bytes) const { return dir_.Write(relative, bytes); }
+    // Writes a list (or any text) with CR LF line ends.
+    std::string WriteLines(const std::string& relative, const std::vector<std::string>& lines) const;
+    // Writes a tool file into toolnrm/; returns its full path.
+    std::string WriteTool(const std::string& name, const std::string& text) const;
+
+private:
+    TempDir dir_;
+};
+
+// Lines joined by CR LF, the last one ended too.
+Bytes CrLfText(const std::vector<std::string>& lines);
+
+}  // namespace fixtures

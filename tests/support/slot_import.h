@@ -1,0 +1,32 @@
+// One import through the slot, as the host makes it, kept alive for a test.
+// Header only: the slot comes from whichever plug-in core the test links.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "brush_record.h"
+#include "plugin_frame.h"
+
+namespace fixtures {
+
+struct SlotImport {
+    int32_t status = -1;
+    VelmoImportHandle handle = nullptr;
+    std::string message;  // LastErrorText right after the import
+
+    explicit SlotImport(const std::string& path) {
+        status = velmo::ImportFileSlot(path.c_str(), &handle);
+        message = velmo::LastErrorText();
+    }
+    ~SlotImport() { velmo::ImportTable()->release(handle); }
+    SlotImport(const SlotImport&) = delete;
+    SlotImport& operator=(const SlotImport&) = delete;
+
+    size_t count() const { return handle ? handle->brushes.size() : 0; }
+    const velmo::ImportedBrush& brush(size_t i) const { return handle->brushes.at(i); }
+    std::string name(size_t i) const { return std::string(velmo::NameOf(brush(i).params)); }
+    std::string notes(size_t i) const { return std::string(velmo::NotesOf(brush(i).params)); }
+};
+
+}  // namespace fixtures
