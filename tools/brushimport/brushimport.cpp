@@ -1,12 +1,20 @@
 // brushimport: imports brush files through the plug-in libraries, exactly
-// as a host does, and prints what came over.
+// as a host does, and shows what came over: as text, as JSON, or as a
+// report with pictures.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "display_text.h"
+#include "host_files.h"
+#include "import_run.h"
+#include "json_output.h"
 #include "plugin_loader.h"
+#include "progress.h"
 #include "record_text.h"
+#include "report.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -15,26 +23,52 @@
 namespace {
 
 const char kUsage[] =
-    "usage: brushimport [--plugin PATH]... FILE...\n"
+    "usage: brushimport [--json] [--out DIR] [--plugin PATH]... [--] FILE...\n"
     "\n"
     "Imports each FILE through the brush-import plug-in whose extension list\n"
-    "holds the file's extension, the way the painting program's host does, and\n"
-    "prints every brush: its name, kind, each field that differs from the\n"
-    "default, its curves, its notes, and the sizes of its tip and texture.\n"
+    "holds the file's extension, the way the painting program's host does:\n"
+    "it loads the library, calls its info, init and table exports, imports,\n"
+    "reads every brush through the table's slots, and releases the result.\n"
     "\n"
+    "By default it prints, per file, its path, the plug-in that read it, the\n"
+    "status code with the plug-in's message when the import failed, and the\n"
+    "lines the plug-in sent to the host log (\"log: ...\"); then per brush its\n"
+    "name, kind, each field that differs from the record's default, its\n"
+    "curves, the sizes of its tip and texture, and its notes.  Control\n"
+    "characters and bytes that are not UTF-8 in names, notes, messages and\n"
+    "paths are shown as \\xNN (or \\uNNNN), so a file cannot forge lines or\n"
+    "drive the terminal.\n"
+    "\n"
+    "  --json          print everything as one JSON document instead: per file\n"
+    "                  its path, plugin, status, message and log lines; per\n"
+    "                  brush every record field by its name, the notes as a\n"
+    "                  list, and the tip and texture sizes (null when absent).\n"
+    "                  Floats that are not finite appear as \"nan\", \"inf\",\n"
+    "                  \"-inf\"; bytes that are not UTF-8 become U+FFFD.\n"
+    "  --out DIR       also write a report to DIR (made when missing): each\n"
+    "                  brush's tip as DIR/file<N>-brush<I>-tip.png, RGBA exactly\n"
+    "                  as the copy slot delivered it (alpha is the paint), its\n"
+    "                  texture as DIR/file<N>-brush<I>-texture.png in grey, and\n"
+    "                  DIR/index.html with one card per brush: the tip drawn as\n"
+    "                  ink at its pixel size on a checker board (tips over 256\n"
+    "                  pixels are scaled down, and say so), the texture, the\n"
+    "                  kind, the changed fields, the pressure curves as plots,\n"
+    "                  and the notes, grouped by file with each file's status,\n"
+    "                  message and log lines.  The page needs no network.\n"
+    "                  N counts the files from 1, I the brushes of a file from 0.\n"
     "  --plugin PATH   load this plug-in library instead of the two that sit\n"
-    "                  beside brushimport (may be given more than once)\n"
+    "                  beside brushimport (may be given more than once); a file\n"
+    "                  whose extension no plug-in lists goes to the first one\n"
     "  --help          show this text\n"
+    "  --              every argument after it is a FILE\n"
     "\n"
-    "Log lines that a plug-in sends for skipped items go to stderr.  The exit\n"
-    "status is 0 when every file imported, otherwise the plug-in's status code\n"
-    "of the last file that failed, with its message on stderr.\n";
-
-void PrintLog(const char* plugin_id, const char* message) {
-    std::fprintf(stderr, "log: %s: %s\n", plugin_id ? plugin_id : "", message ? message : "");
-}
-
-const VelmoHost kHost = {nullptr, nullptr, nullptr, PrintLog};
+    "While several files or a bundle are imported, a progress line is shown\n"
+    "on stderr when stderr is a terminal, and never otherwise.\n"
+    "\n"
+    "Exit status: 0 when every file imported; otherwise the plug-in's status\n"
+    "code (2, 3, 5) of the last file that failed, with its message on stderr;\n"
+    "2 as well for a usage error or a plug-in that would not load; 1 when the\n"
+    "report could not be written.\n";
 
 std::string LowerExtension(const std::string& path) {
     size_t dot = path.rfind('.');
@@ -61,99 +95,121 @@ bool ListsExtension(const char* list, const std::string& extension) {
 
 void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-std::string PlaneText(int32_t status, int32_t width, int32_t height) {
-    if (status != VELMO_OK) return "none";
-    return std::to_string(width) + " x " + std::to_string(height);
+std::string PlaneText(const PlaneOutcome& plane) {
+    if (plane.status != VELMO_OK) return "none";
+    return std::to_string(plane.width) + " x " + std::to_string(plane.height);
 }
 
-// Imports one file and prints it; returns the status.
-int32_t ImportAndPrint(const LoadedPlugin& plugin, const std::string& path) {
-    const VelmoBrushImportTable* table = plugin.table;
-    VelmoImportHandle handle = nullptr;
-    int32_t status = table->import_file(path.c_str(), &handle);
-    Write("== " + path + "\n");
-    Write("plugin: " + std::string(plugin.info->id) + "\n");
-    if (status != VELMO_OK) {
-        std::string message = plugin.last_error();
-        Write("status: " + std::to_string(status) + "\nmessage: " + message + "\n");
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), message.c_str());
-        return status;
-    }
-    int32_t count = table->brush_count(handle);
-    Write("status: 0\nbrushes: " + std::to_string(count) + "\n");
-    for (int32_t i = 0; i < count; ++i) {
-        VelmoBrushParams params;
-        std::memset(&params, 0, sizeof params);
-        table->get_params(handle, i, &params);
-        params.name[sizeof params.name - 1] = '\0';
-        params.notes[sizeof params.notes - 1] = '\0';
-        Write("-- brush " + std::to_string(i) + ": " + params.name + "\n");
-        Write("  kind: " + KindName(params.kind) + "\n");
-        Write(ChangedFieldsText(params));
-        int32_t width = 0, height = 0;
-        int32_t tip = table->tip_size(handle, i, &width, &height);
-        Write("  tip: " + PlaneText(tip, width, height) + (params.has_tip ? "" : " (has_tip 0)") + "\n");
-        int32_t texture = table->texture_size(handle, i, &width, &height);
-        Write("  texture: " + PlaneText(texture, width, height) + (params.has_texture ? "" : " (has_texture 0)") +
-              "\n");
+std::string FileText(const FileOutcome& file) {
+    std::string text = "== " + PrintableText(file.path) + "\n";
+    text += "plugin: " + PrintableText(file.plugin_id) + "\n";
+    text += "status: " + std::to_string(file.status) + "\n";
+    if (file.status != VELMO_OK) text += "message: " + PrintableText(file.message) + "\n";
+    for (const std::string& line : file.log) text += "log: " + PrintableText(line) + "\n";
+    if (file.status != VELMO_OK) return text;
+    text += "brushes: " + std::to_string(file.brushes.size()) + "\n";
+    for (size_t i = 0; i < file.brushes.size(); ++i) {
+        const BrushOutcome& brush = file.brushes[i];
+        const VelmoBrushParams& params = brush.params;
+        text += "-- brush " + std::to_string(i) + ": " + PrintableText(params.name) + "\n";
+        text += "  kind: " + KindName(params.kind) + "\n";
+        text += ChangedFieldsText(params);
+        text += "  tip: " + PlaneText(brush.tip) + (params.has_tip ? "" : " (has_tip 0)") + "\n";
+        text += "  texture: " + PlaneText(brush.texture) + (params.has_texture ? "" : " (has_texture 0)") + "\n";
         std::string notes = params.notes;
-        if (!notes.empty()) {
-            Write("  notes:\n");
-            size_t start = 0;
-            while (start <= notes.size()) {
-                size_t end = notes.find('\n', start);
-                if (end == std::string::npos) end = notes.size();
-                Write("    " + notes.substr(start, end - start) + "\n");
-                start = end + 1;
-            }
+        if (notes.empty()) continue;
+        text += "  notes:\n";
+        size_t start = 0;
+        while (start <= notes.size()) {
+            size_t end = notes.find('\n', start);
+            if (end == std::string::npos) end = notes.size();
+            text += "    " + PrintableText(notes.substr(start, end - start)) + "\n";
+            start = end + 1;
         }
     }
-    table->release(handle);
-    return VELMO_OK;
+    return text;
 }
 
-int Run(const std::vector<std::string>& arguments) {
-    std::vector<std::string> plugin_paths, files;
+struct Options {
+    std::vector<std::string> plugin_paths;
+    std::vector<std::string> files;
+    std::string out_folder;
+    bool json = false;
+};
+
+// Nothing to go on, otherwise the exit status (help shown, or a usage error).
+std::optional<int> ParseArguments(const std::vector<std::string>& arguments, Options& options) {
+    bool files_only = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
+        if (files_only || argument.empty() || argument[0] != '-' || argument == "-") {
+            options.files.push_back(argument);
+        } else if (argument == "--") {
+            files_only = true;
+        } else if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
-        }
-        if (argument == "--plugin") {
+        } else if (argument == "--json") {
+            options.json = true;
+        } else if (argument == "--plugin" || argument == "--out") {
             if (i + 1 >= arguments.size()) {
-                std::fputs("brushimport: --plugin needs a path\n", stderr);
+                std::fprintf(stderr, "brushimport: %s needs a path\n", argument.c_str());
                 return 2;
             }
-            plugin_paths.push_back(arguments[++i]);
+            const std::string& value = arguments[++i];
+            if (argument == "--plugin") {
+                options.plugin_paths.push_back(value);
+            } else {
+                options.out_folder = value;
+            }
         } else {
-            files.push_back(argument);
+            std::fprintf(stderr, "brushimport: unknown option %s (see --help)\n", PrintableText(argument).c_str());
+            return 2;
         }
     }
-    if (files.empty()) {
+    if (options.files.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (plugin_paths.empty()) {
+    return std::nullopt;
+}
+
+int Run(const std::vector<std::string>& arguments) {
+    Options options;
+    if (const std::optional<int> stop = ParseArguments(arguments, options)) return *stop;
+    if (options.plugin_paths.empty()) {
 #if defined(_WIN32)
         const char* suffix = ".dll";
 #else
         const char* suffix = ".so";
 #endif
-        plugin_paths = {ProgramFolder() + "paintop_import" + suffix, ProgramFolder() + "toolparam_import" + suffix};
+        options.plugin_paths = {ProgramFolder() + "paintop_import" + suffix,
+                                ProgramFolder() + "toolparam_import" + suffix};
+    }
+    if (!options.out_folder.empty() && !MakeFolders(options.out_folder)) {
+        std::fprintf(stderr, "brushimport: cannot make the folder %s\n", PrintableText(options.out_folder).c_str());
+        return 1;
     }
     std::vector<LoadedPlugin> plugins;
-    for (const std::string& path : plugin_paths) {
+    for (const std::string& path : options.plugin_paths) {
         LoadedPlugin plugin;
         std::string error;
-        if (!LoadPlugin(path, &kHost, plugin, error)) {
-            std::fprintf(stderr, "brushimport: %s\n", error.c_str());
+        if (!LoadPlugin(path, &kCollectingHost, plugin, error)) {
+            std::fprintf(stderr, "brushimport: %s\n", PrintableText(error).c_str());
+            for (LoadedPlugin& loaded : plugins) UnloadPlugin(loaded);
             return 2;
         }
         plugins.push_back(plugin);
     }
+
+    bool long_run = options.files.size() > 1;
+    for (const std::string& file : options.files) long_run = long_run || LowerExtension(file) == "bundle";
+    ProgressLine progress(long_run && StderrIsTerminal());
+
     int exit_status = 0;
-    for (const std::string& file : files) {
+    std::vector<FileOutcome> outcomes;
+    for (size_t f = 0; f < options.files.size(); ++f) {
+        const std::string& file = options.files[f];
         const LoadedPlugin* chosen = nullptr;
         for (const LoadedPlugin& plugin : plugins) {
             if (ListsExtension(plugin.table->extensions(), LowerExtension(file))) {
@@ -164,10 +220,36 @@ int Run(const std::vector<std::string>& arguments) {
         // A file no plug-in lists still goes to the first one, which then
         // says in its own words that it does not read it.
         if (chosen == nullptr) chosen = &plugins.front();
-        int32_t status = ImportAndPrint(*chosen, file);
-        if (status != VELMO_OK) exit_status = status;
+        const std::string counter = "[" + std::to_string(f + 1) + "/" + std::to_string(options.files.size()) + "] ";
+        const std::string shown = PrintableText(file);
+        progress.Show(counter + "importing " + shown, true);
+        FileOutcome outcome =
+            ImportFile(*chosen, file, int(f + 1), options.out_folder, [&](int32_t index, int32_t count) {
+                progress.Show(counter + "brush " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " +
+                              shown);
+            });
+        if (outcome.status != VELMO_OK) {
+            exit_status = outcome.status;
+            progress.Clear();
+            std::fprintf(stderr, "%s: %s\n", shown.c_str(), PrintableText(outcome.message).c_str());
+        }
+        if (!options.json) {
+            progress.Clear();
+            Write(FileText(outcome));
+            std::fflush(stdout);
+        }
+        outcomes.push_back(std::move(outcome));
     }
+    progress.Clear();
+    if (options.json) Write(JsonReport(outcomes));
     std::fflush(stdout);
+    if (!options.out_folder.empty()) {
+        const std::string index = JoinPath(options.out_folder, "index.html");
+        if (!WriteWholeFile(index, HtmlReport(outcomes))) {
+            std::fprintf(stderr, "brushimport: cannot write %s\n", PrintableText(index).c_str());
+            exit_status = 1;
+        }
+    }
     for (LoadedPlugin& plugin : plugins) UnloadPlugin(plugin);
     return exit_status;
 }

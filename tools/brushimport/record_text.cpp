@@ -54,22 +54,28 @@ std::string CurveText(const float (&points)[16][2], uint32_t count) {
 
 }  // namespace
 
-std::string ChangedFieldsText(const VelmoBrushParams& p) {
-    std::string text;
+std::vector<FieldText> ChangedFields(const VelmoBrushParams& p) {
+    std::vector<FieldText> fields;
     for (const FloatField& field : kFloatFields) {
         float value = p.*field.member;
-        if (!SameFloat(value, field.default_value)) text += std::string("  ") + field.name + ": " + FloatText(value) + "\n";
+        if (!SameFloat(value, field.default_value)) fields.push_back({field.name, FloatText(value)});
     }
     if (p.size_curve_count != 0) {
-        text += "  size_curve: " + std::to_string(p.size_curve_count) + " points " +
-                CurveText(p.size_curve, p.size_curve_count) + "\n";
+        fields.push_back({"size_curve", std::to_string(p.size_curve_count) + " points " +
+                                            CurveText(p.size_curve, p.size_curve_count)});
     }
     if (p.opacity_curve_count != 0) {
-        text += "  opacity_curve: " + std::to_string(p.opacity_curve_count) + " points " +
-                CurveText(p.opacity_curve, p.opacity_curve_count) + "\n";
+        fields.push_back({"opacity_curve", std::to_string(p.opacity_curve_count) + " points " +
+                                               CurveText(p.opacity_curve, p.opacity_curve_count)});
     }
-    if (p.follow_stroke != 0) text += "  follow_stroke: " + std::to_string(p.follow_stroke) + "\n";
-    if (p.reserved != -1) text += "  reserved: " + std::to_string(p.reserved) + "\n";
-    if (p.struct_size != sizeof(VelmoBrushParams)) text += "  struct_size: " + std::to_string(p.struct_size) + "\n";
+    if (p.follow_stroke != 0) fields.push_back({"follow_stroke", std::to_string(p.follow_stroke)});
+    if (p.reserved != -1) fields.push_back({"reserved", std::to_string(p.reserved)});
+    if (p.struct_size != sizeof(VelmoBrushParams)) fields.push_back({"struct_size", std::to_string(p.struct_size)});
+    return fields;
+}
+
+std::string ChangedFieldsText(const VelmoBrushParams& p) {
+    std::string text;
+    for (const FieldText& field : ChangedFields(p)) text += "  " + field.name + ": " + field.value + "\n";
     return text;
 }

@@ -1,0 +1,22 @@
+// The few operating-system services brushimport needs besides loading
+// libraries: writing its output files by UTF-8 path, and asking whether
+// stderr is a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Makes the folder at the UTF-8 path and any missing parents; true when it
+// exists afterwards.
+bool MakeFolders(const std::string& path);
+
+// Writes `bytes` to the UTF-8 path, replacing the file; false when the file
+// could not be written whole.
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// `folder` and `name` joined by one separator.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// True when stderr is a terminal (a console on Windows), where a progress
+// line that rewrites itself reads well; false for files and pipes.
+bool StderrIsTerminal();

@@ -1,0 +1,293 @@
+#include "report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "display_text.h"
+#include "record_text.h"
+
+namespace {
+
+// Pictures larger than this on either side are scaled down to fit.
+constexpr int32_t kTipBox = 256;
+constexpr int32_t kTextureBox = 160;
+// Runs of more files than this show their file list folded.
+constexpr size_t kOpenFileList = 8;
+
+const char kStyle[] = R"(
+:root { color-scheme: light; font-family: system-ui, sans-serif; font-size: 14px; color: #222; }
+body { margin: 0; background: #f3f3f1; }
+header.page { padding: 16px 24px; background: #2d3440; color: #fff; }
+header.page h1 { margin: 0 0 4px; font-size: 20px; }
+header.page p { margin: 0; color: #cfd6e0; }
+section.problems { margin: 16px 24px 0; }
+section.problems li.failed { color: #a11; }
+details.files { margin: 12px 24px 16px; }
+details.files summary { cursor: pointer; color: #444; margin-bottom: 6px; }
+table.files { border-collapse: collapse; background: #fff; border: 1px solid #d8d8d4; }
+table.files th { text-align: left; background: #e9e9e6; font-weight: 600; }
+table.files th, table.files td { padding: 3px 10px; vertical-align: top; border-top: 1px solid #e4e4e0; }
+table.files td.path { word-break: break-all; }
+table.files tr.failed td { color: #a11; }
+ul.log { margin: 0; padding: 6px 10px 6px 26px; background: #fff7e0; border: 1px solid #ecd9a0; color: #5a3b00; }
+main.cards { display: flex; flex-wrap: wrap; gap: 14px; align-items: flex-start; margin: 0 24px 28px; }
+.meta a { color: #555; }
+article.brush { background: #fff; border: 1px solid #d8d8d4; border-radius: 6px; padding: 10px 12px;
+  width: 300px; box-shadow: 0 1px 2px rgba(0,0,0,.06); }
+article.brush h3 { margin: 0; font-size: 15px; word-break: break-word; }
+.meta { color: #666; margin: 2px 0 8px; }
+.kind { display: inline-block; padding: 0 6px; border-radius: 8px; background: #e3ecf7; color: #234; }
+.pictures { display: flex; gap: 10px; align-items: flex-start; flex-wrap: wrap; }
+figure { margin: 0 0 8px; }
+figcaption { color: #666; font-size: 12px; margin-top: 2px; }
+.checker { display: inline-block; line-height: 0; border: 1px solid #ccc;
+  background: repeating-conic-gradient(#ffffff 0 25%, #dcdcdc 0 50%) 0 0 / 16px 16px; }
+.tip img { filter: invert(1); }
+.texture img { border: 1px solid #ccc; }
+.absent { display: inline-block; padding: 18px 10px; border: 1px dashed #bbb; color: #888; font-size: 12px; }
+.problem { color: #a11; font-size: 12px; }
+table.fields { border-collapse: collapse; margin: 4px 0 8px; font-size: 13px; }
+table.fields td { padding: 1px 8px 1px 0; vertical-align: top; }
+table.fields td:first-child { color: #555; }
+.curves { display: flex; gap: 8px; flex-wrap: wrap; }
+.curves svg { background: #fafafa; border: 1px solid #ddd; }
+ul.notes { margin: 4px 0 0; padding-left: 18px; color: #5a3b00; }
+.nonotes { color: #888; font-size: 12px; }
+)";
+
+// Marks every picture with data-loaded="yes" once it has decoded, or "no",
+// so a page dump shows which ones a browser could show.
+const char kScript[] = R"(
+(function () {
+  var images = Array.prototype.slice.call(document.querySelectorAll('img'));
+  function mark(image) {
+    image.setAttribute('data-loaded', image.complete && image.naturalWidth > 0 ? 'yes' : 'no');
+  }
+  images.forEach(function (image) {
+    if (image.complete) { mark(image); return; }
+    image.addEventListener('load', function () { mark(image); });
+    image.addEventListener('error', function () { mark(image); });
+  });
+  window.addEventListener('load', function () {
+    images.forEach(mark);
+    document.body.setAttribute('data-images-checked', String(images.length));
+  });
+})();
+)";
+
+std::string EscapeHtml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string StatusText(int32_t status) {
+    switch (status) {
+        case VELMO_OK:
+            return "imported";
+        case VELMO_ERR_INVALID_ARG:
+            return "status 2, invalid argument";
+        case VELMO_ERR_NOT_FOUND:
+            return "status 3, nothing to deliver";
+        case VELMO_ERR_FORMAT:
+            return "status 5, not a readable file";
+        case VELMO_ERR_BUFFER:
+            return "status 7, buffer refused";
+        default:
+            return "status " + std::to_string(status);
+    }
+}
+
+std::string Counted(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The last part of a path; either slash separates folders.
+std::string FileNameOf(const std::string& path) {
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+// A number for SVG coordinates: fixed, short, locale-free.
+std::string Coordinate(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    return buffer;
+}
+
+// A picture scaled down, never up, to fit a square of `box` pixels.
+struct Shown {
+    int32_t width;
+    int32_t height;
+    int percent;
+};
+
+Shown FitInto(int32_t width, int32_t height, int32_t box) {
+    const int32_t side = std::max(width, height);
+    if (side <= box) return {width, height, 100};
+    const double scale = double(box) / side;
+    return {std::max(1, int32_t(width * scale)), std::max(1, int32_t(height * scale)), int(std::lround(scale * 100))};
+}
+
+std::string Picture(const PlaneOutcome& plane, const char* what, int32_t box) {
+    const std::string kind = what;
+    if (plane.status != VELMO_OK)
+        return "<figure class=\"" + kind + "\"><span class=\"absent\">no " + kind + "</span></figure>";
+    std::string caption = kind + " " + std::to_string(plane.width) + " &times; " + std::to_string(plane.height) + " px";
+    if (plane.png.empty()) {
+        return "<figure class=\"" + kind + "\"><span class=\"absent\">" + caption +
+               "</span><figcaption class=\"problem\">" +
+               HtmlText(plane.problem.empty() ? "no picture written" : plane.problem) + "</figcaption></figure>";
+    }
+    const Shown shown = FitInto(plane.width, plane.height, box);
+    if (shown.percent != 100) caption += ", shown at " + std::to_string(shown.percent) + "%";
+    const std::string image = "<img src=\"" + HtmlText(plane.png) + "\" width=\"" + std::to_string(shown.width) +
+                              "\" height=\"" + std::to_string(shown.height) + "\" alt=\"" + kind +
+                              "\" data-loaded=\"pending\">";
+    const bool checker = kind == "tip";
+    return "<figure class=\"" + kind + "\">" + (checker ? "<span class=\"checker\">" + image + "</span>" : image) +
+           "<figcaption>" + caption + "</figcaption></figure>";
+}
+
+// A small plot of a pressure curve.  The axes span 0 to 1 and widen to take
+// in points outside that range; points that are not finite are left out.
+std::string CurvePlot(const char* title, const float (&points)[16][2], uint32_t count) {
+    const uint32_t shown = std::min<uint32_t>(count, 16);
+    double x_low = 0, x_high = 1, y_low = 0, y_high = 1;
+    for (uint32_t i = 0; i < shown; ++i) {
+        if (!std::isfinite(points[i][0]) || !std::isfinite(points[i][1])) continue;
+        x_low = std::min(x_low, double(points[i][0])), x_high = std::max(x_high, double(points[i][0]));
+        y_low = std::min(y_low, double(points[i][1])), y_high = std::max(y_high, double(points[i][1]));
+    }
+    const double left = 8, right = 132, top = 8, bottom = 82;
+    auto x_of = [&](double x) { return left + (x - x_low) / (x_high - x_low) * (right - left); };
+    auto y_of = [&](double y) { return bottom - (y - y_low) / (y_high - y_low) * (bottom - top); };
+    std::string line, dots, listing;
+    for (uint32_t i = 0; i < shown; ++i) {
+        listing += "(" + FloatText(points[i][0]) + ", " + FloatText(points[i][1]) + ") ";
+        if (!std::isfinite(points[i][0]) || !std::isfinite(points[i][1])) continue;
+        const std::string xy[] = {Coordinate(x_of(points[i][0])), Coordinate(y_of(points[i][1]))};
+        line += xy[0] + "," + xy[1] + " ";
+        dots += "<circle cx=\"" + xy[0] + "\" cy=\"" + xy[1] + "\" r=\"2\" fill=\"#2a62b8\"/>";
+    }
+    std::string svg = "<figure><svg width=\"140\" height=\"96\" viewBox=\"0 0 140 96\" role=\"img\"><title>" +
+                      std::string(title) + ": " + std::to_string(count) + " points " + listing + "</title>";
+    svg += "<rect x=\"" + Coordinate(x_of(0)) + "\" y=\"" + Coordinate(y_of(1)) + "\" width=\"" +
+           Coordinate(x_of(1) - x_of(0)) + "\" height=\"" + Coordinate(y_of(0) - y_of(1)) +
+           "\" fill=\"none\" stroke=\"#bbb\" stroke-dasharray=\"2 2\"/>";
+    svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"#2a62b8\" stroke-width=\"1.5\"/>" + dots;
+    svg += "</svg><figcaption>" + std::string(title) + " by pressure, " + std::to_string(count) +
+           " points</figcaption></figure>";
+    return svg;
+}
+
+std::string Card(const FileOutcome& file, size_t file_number, size_t index) {
+    const BrushOutcome& brush = file.brushes[index];
+    const VelmoBrushParams& p = brush.params;
+    const std::string id = "file" + std::to_string(file_number) + "-brush" + std::to_string(index);
+    std::string html = "<article class=\"brush\" id=\"" + id + "\">";
+    html += "<h3>" + (p.name[0] ? HtmlText(p.name) : std::string("<i>no name</i>")) + "</h3>";
+    html += "<p class=\"meta\"><span class=\"kind\">" + HtmlText(KindName(p.kind)) + "</span> <a href=\"#file" +
+            std::to_string(file_number) + "\" title=\"" + HtmlText(file.path) + "\">" +
+            HtmlText(FileNameOf(file.path)) + "</a> &middot; brush " + std::to_string(index) + "</p>";
+    html += "<div class=\"pictures\">" + Picture(brush.tip, "tip", kTipBox) +
+            Picture(brush.texture, "texture", kTextureBox) + "</div>";
+    std::string rows;
+    for (const FieldText& field : ChangedFields(p)) {
+        if (field.name == "size_curve" || field.name == "opacity_curve") continue;
+        rows += "<tr><td>" + HtmlText(field.name) + "</td><td>" + HtmlText(field.value) + "</td></tr>";
+    }
+    if (!rows.empty()) html += "<table class=\"fields\">" + rows + "</table>";
+    if (p.size_curve_count != 0 || p.opacity_curve_count != 0) {
+        html += "<div class=\"curves\">";
+        if (p.size_curve_count != 0) html += CurvePlot("size", p.size_curve, p.size_curve_count);
+        if (p.opacity_curve_count != 0) html += CurvePlot("opacity", p.opacity_curve, p.opacity_curve_count);
+        html += "</div>";
+    }
+    std::string notes = p.notes, items;
+    size_t start = 0;
+    while (start < notes.size()) {
+        size_t end = std::min(notes.find('\n', start), notes.size());
+        items += "<li>" + HtmlText(notes.substr(start, end - start)) + "</li>";
+        start = end + 1;
+    }
+    html += items.empty() ? "<p class=\"nonotes\">no notes</p>" : "<ul class=\"notes\">" + items + "</ul>";
+    return html + "</article>\n";
+}
+
+}  // namespace
+
+std::string HtmlText(const std::string& text) { return EscapeHtml(PrintableText(text)); }
+
+std::string HtmlReport(const std::vector<FileOutcome>& files) {
+    size_t brushes = 0, failed = 0;
+    for (const FileOutcome& file : files) {
+        brushes += file.brushes.size();
+        if (file.status != VELMO_OK) ++failed;
+    }
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width\">"
+        "<title>Brush import report</title><style>";
+    html += kStyle;
+    html += "</style></head>\n<body>\n<header class=\"page\"><h1>Brush import report</h1><p>" +
+            Counted(brushes, "brush", "brushes") + " from " + Counted(files.size(), "file", "files");
+    if (failed != 0) html += ", " + Counted(failed, "file", "files") + " failed";
+    html += "</p></header>\n";
+    // What went wrong stays in view; the full file list folds away when long.
+    std::string problems;
+    for (size_t f = 0; f < files.size(); ++f) {
+        const FileOutcome& file = files[f];
+        const std::string link = "<a href=\"#file" + std::to_string(f + 1) + "\">" + HtmlText(file.path) + "</a>";
+        if (file.status != VELMO_OK) {
+            problems += "<li class=\"failed\">" + link + ": " + StatusText(file.status) + ": " +
+                        HtmlText(file.message) + "</li>";
+        }
+        for (const std::string& line : file.log) problems += "<li>" + link + ": " + HtmlText(line) + "</li>";
+    }
+    if (!problems.empty()) html += "<section class=\"problems\"><ul class=\"log\">" + problems + "</ul></section>\n";
+    html += std::string("<details class=\"files\"") + (files.size() <= kOpenFileList ? " open" : "") + "><summary>" +
+            Counted(files.size(), "file", "files") + "</summary><table class=\"files\">\n";
+    html += "<tr><th>#</th><th>file</th><th>plug-in</th><th>result</th></tr>\n";
+    for (size_t f = 0; f < files.size(); ++f) {
+        const FileOutcome& file = files[f];
+        const bool ok = file.status == VELMO_OK;
+        html += "<tr id=\"file" + std::to_string(f + 1) + "\" data-status=\"" + std::to_string(file.status) + "\"" +
+                (ok ? "" : " class=\"failed\"") + "><td>" + std::to_string(f + 1) + "</td><td class=\"path\">" +
+                HtmlText(file.path) + "</td><td>" + HtmlText(file.plugin_id) + "</td><td>" + StatusText(file.status);
+        if (ok) html += ", " + Counted(file.brushes.size(), "brush", "brushes");
+        if (!file.message.empty()) html += ": " + HtmlText(file.message);
+        if (!file.log.empty()) html += ", " + Counted(file.log.size(), "log line", "log lines");
+        html += "</td></tr>\n";
+    }
+    html += "</table></details>\n<main class=\"cards\">\n";
+    for (size_t f = 0; f < files.size(); ++f) {
+        for (size_t i = 0; i < files[f].brushes.size(); ++i) html += Card(files[f], f + 1, i);
+    }
+    html += "</main>\n<script>";
+    html += kScript;
+    html += "</script>\n</body></html>\n";
+    return html;
+}
