@@ -1,0 +1,114 @@
+#include "preset_container.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "image_decoders.h"
+#include "import_limits.h"
+
+namespace velmo {
+
+namespace {
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr uint64_t kChunkOverhead = 12;  // length, type, CRC
+constexpr uint64_t kSmallestPresetFile = 20;
+constexpr std::string_view kPresetKeyword = "preset";
+
+uint32_t ReadBigEndian32(std::span<const uint8_t> bytes, uint64_t at) {
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+           uint32_t(bytes[at + 3]);
+}
+
+// Offset of the first NUL at or after `from` in `data`, or data.size().
+uint64_t NulOrEnd(std::span<const uint8_t> data, uint64_t from) {
+    if (from >= data.size()) return data.size();
+    const void* nul = std::memchr(data.data() + from, 0, data.size() - from);
+    return nul ? uint64_t(static_cast<const uint8_t*>(nul) - data.data()) : data.size();
+}
+
+// The keyword ends at the first NUL; true when it is "preset" and the NUL
+// is there.  `nul` receives the NUL's offset.
+bool HasPresetKeyword(std::span<const uint8_t> data, uint64_t& nul) {
+    nul = NulOrEnd(data, 0);
+    return nul < data.size() && nul == kPresetKeyword.size() &&
+           std::memcmp(data.data(), kPresetKeyword.data(), kPresetKeyword.size()) == 0;
+}
+
+struct FreeDeleter {
+    void operator()(uint8_t* block) const { std::free(block); }
+};
+
+// Inflates a zlib stream into fixed buffers of growing size.  calloc hands
+// out pages that stay untouched until the decoder writes them, so a text
+// of a few kilobytes costs a few kilobytes however large the buffer.
+bool InflatePresetText(std::span<const uint8_t> stream, std::string& xml) {
+    for (uint64_t size : kPresetTextBuffers) {
+        std::unique_ptr<uint8_t, FreeDeleter> buffer(static_cast<uint8_t*>(std::calloc(size_t(size), 1)));
+        if (!buffer) throw std::bad_alloc();
+        const int64_t produced = InflateZlibInto(stream, std::span<uint8_t>(buffer.get(), size_t(size)));
+        if (produced >= 0) {
+            xml.assign(reinterpret_cast<const char*>(buffer.get()), size_t(produced));
+            return true;
+        }
+    }
+    return false;
+}
+
+void AssignText(std::span<const uint8_t> text, std::string& xml) {
+    xml.assign(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+}  // namespace
+
+bool ExtractPresetXml(std::span<const uint8_t> data, std::string& xml) {
+    const uint64_t size = data.size();
+    if (size < sizeof kPngSignature || std::memcmp(data.data(), kPngSignature, sizeof kPngSignature) != 0 ||
+        size < kSmallestPresetFile) {
+        return false;
+    }
+    uint64_t position = sizeof kPngSignature;
+    for (;;) {
+        // Here position + 12 <= size, so the length and type can be read.
+        const uint64_t length = ReadBigEndian32(data, position);
+        if (length > size - position - kChunkOverhead) return false;
+        const char* type = reinterpret_cast<const char*>(data.data() + position + 4);
+        const std::span<const uint8_t> chunk = data.subspan(size_t(position + 8), size_t(length));
+        uint64_t nul = 0;
+        if (std::memcmp(type, "tEXt", 4) == 0) {
+            if (HasPresetKeyword(chunk, nul)) {
+                AssignText(chunk.subspan(size_t(nul + 1)), xml);
+                return true;
+            }
+        } else if (std::memcmp(type, "iTXt", 4) == 0) {
+            // Keyword, NUL, compression flag, method, language, NUL,
+            // translated keyword, NUL, text.
+            if (HasPresetKeyword(chunk, nul) && nul + 2 < length) {
+                const bool compressed = chunk[size_t(nul + 1)] != 0;
+                uint64_t text = NulOrEnd(chunk, nul + 3);                 // end of the language tag
+                text = NulOrEnd(chunk, text < length ? text + 1 : text);  // end of the translated keyword
+                if (text < length) ++text;
+                const std::span<const uint8_t> body = chunk.subspan(size_t(text));
+                if (!compressed) {
+                    AssignText(body, xml);
+                    return true;
+                }
+                return InflatePresetText(body, xml);
+            }
+        } else if (std::memcmp(type, "zTXt", 4) == 0) {
+            // Keyword, NUL, method, then the zlib stream.
+            if (HasPresetKeyword(chunk, nul) && nul + 1 < length) {
+                return InflatePresetText(chunk.subspan(size_t(nul + 2)), xml);
+            }
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            return false;
+        }
+        position += length + kChunkOverhead;
+        if (position > size || size - position < kChunkOverhead) return false;
+    }
+}
+
+}  // namespace velmo

@@ -1,0 +1,109 @@
+#include "preset_xml.h"
+
+#include "number_text.h"
+
+namespace velmo {
+
+namespace {
+
+constexpr std::string_view kCdataOpen = "<![CDATA[";
+constexpr std::string_view kCdataClose = "]]>";
+constexpr std::string_view kParamClose = "</param>";
+
+bool IsTrimmed(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+std::string_view Trim(std::string_view value) {
+    while (!value.empty() && IsTrimmed(value.front())) value.remove_prefix(1);
+    while (!value.empty() && IsTrimmed(value.back())) value.remove_suffix(1);
+    return value;
+}
+
+// 0..63 for a Base64 digit, -1 for anything else.
+int Base64Digit(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+}  // namespace
+
+float ConvertNumber(std::string_view text, float fallback) { return ReadFloatOr(text, fallback); }
+
+bool FindAttribute(std::string_view text, std::string_view tag, std::string_view attribute, std::string& out,
+                   size_t from) {
+    const size_t element = text.find("<" + std::string(tag), from);
+    if (element == std::string_view::npos) return false;
+    const size_t tag_end = text.find('>', element);
+    const std::string pattern = " " + std::string(attribute) + "=\"";
+    const size_t found = text.find(pattern, element);
+    if (found == std::string_view::npos) return false;
+    if (tag_end != std::string_view::npos && found > tag_end) return false;  // must begin inside the opening tag
+    const size_t value = found + pattern.size();
+    const size_t quote = text.find('"', value);
+    if (quote == std::string_view::npos) return false;
+    out.assign(text.substr(value, quote - value));
+    return true;
+}
+
+float ReadAttributeNumber(std::string_view text, std::string_view tag, std::string_view attribute, float fallback) {
+    std::string value;
+    if (!FindAttribute(text, tag, attribute, value)) return fallback;
+    return ConvertNumber(value, fallback);
+}
+
+bool FindParam(std::string_view text, std::string_view key, std::string& out) {
+    const size_t found = text.find("<param name=\"" + std::string(key) + "\"");
+    if (found == std::string_view::npos) return false;
+    const size_t open_end = text.find('>', found);
+    if (open_end == std::string_view::npos) return false;
+    const size_t close = text.find(kParamClose, open_end + 1);
+    if (close == std::string_view::npos) return false;
+    std::string_view value = text.substr(open_end + 1, close - open_end - 1);
+    const size_t cdata = value.size() >= kCdataOpen.size() ? value.find(kCdataOpen) : std::string_view::npos;
+    if (cdata != std::string_view::npos) {
+        // The last "]]>" ends the section, so a value that itself holds
+        // "]]>" (nested sensor XML) stays whole.
+        const size_t start = cdata + kCdataOpen.size();
+        const size_t end = value.rfind(kCdataClose);
+        value = end != std::string_view::npos && end >= start ? value.substr(start, end - start) : value.substr(start);
+    }
+    out.assign(Trim(value));
+    return true;
+}
+
+bool ReadParamBool(std::string_view text, std::string_view key, bool fallback) {
+    std::string value;
+    if (!FindParam(text, key, value)) return fallback;
+    return value == "true" || value == "1";
+}
+
+float ReadParamNumber(std::string_view text, std::string_view key, float fallback) {
+    std::string value;
+    if (!FindParam(text, key, value) || value.empty()) return fallback;
+    return ConvertNumber(value, fallback);
+}
+
+std::vector<uint8_t> DecodeBase64(std::string_view characters) {
+    std::vector<uint8_t> out;
+    const size_t count = characters.size();
+    out.reserve(count / 4 * 3 + count % 4 * 3 / 4);
+    uint32_t accumulator = 0;
+    int bits = 0;
+    for (char c : characters) {
+        if (c == '=') break;
+        const int digit = Base64Digit(c);
+        if (digit < 0) continue;
+        accumulator = (accumulator << 6 | uint32_t(digit)) & 0xFFFFu;  // never more than 14 bits are pending
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(uint8_t(accumulator >> bits));
+        }
+    }
+    return out;
+}
+
+}  // namespace velmo

@@ -1,0 +1,109 @@
+#include "sensors.h"
+
+#include <string>
+#include <vector>
+
+#include "import_limits.h"
+#include "number_text.h"
+#include "preset_xml.h"
+
+namespace velmo {
+
+namespace {
+
+constexpr std::string_view kCurveOpen = "<curve>";
+constexpr std::string_view kCurveClose = "</curve>";
+constexpr std::string_view kChildSensorClose = "</ChildSensor>";
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+uint32_t LinearDefault(CurvePoints& points) {
+    points[0][0] = 0.0f;
+    points[0][1] = 0.0f;
+    points[1][0] = 1.0f;
+    points[1][1] = 1.0f;
+    return 2;
+}
+
+}  // namespace
+
+uint32_t ParseCurvePoints(std::string_view text, CurvePoints& points) {
+    struct Point {
+        float x, y;
+    };
+    std::vector<Point> collected;
+    size_t start = 0;
+    // Reading stops at the cap, so a curve of millions of points costs no
+    // more than one of 4096.
+    while (start < text.size() && collected.size() < kMaxCurvePointsParsed) {
+        size_t end = text.find(';', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view piece = text.substr(start, end - start);
+        const size_t comma = piece.find(',');
+        if (comma != std::string_view::npos) {
+            collected.push_back({ReadFloatOr(piece, 0.0f), ReadFloatOr(piece.substr(comma + 1), 0.0f)});
+        }
+        start = end + 1;
+    }
+    const uint64_t n = collected.size();
+    if (n == 0) return 0;
+    if (n <= kMaxCurvePointsKept) {
+        for (uint64_t i = 0; i < n; ++i) {
+            points[i][0] = collected[i].x;
+            points[i][1] = collected[i].y;
+        }
+        return uint32_t(n);
+    }
+    constexpr uint64_t kLastSlot = kMaxCurvePointsKept - 1;
+    for (uint64_t i = 0; i < kMaxCurvePointsKept; ++i) {
+        // round((n - 1) * i / 15) in integers; the quotient is never
+        // exactly a half, so the rounding direction of ties never matters.
+        const uint64_t source = (2 * (n - 1) * i + kLastSlot) / (2 * kLastSlot);
+        points[i][0] = collected[source].x;
+        points[i][1] = collected[source].y;
+    }
+    return kMaxCurvePointsKept;
+}
+
+uint32_t ReadPressureSensor(std::string_view description, CurvePoints& points, bool* fuzzy, bool* drawing_angle) {
+    if (fuzzy != nullptr) {
+        *fuzzy = Contains(description, "id=\"fuzzy\"") || Contains(description, "id=\"fuzzystroke\"");
+    }
+    if (drawing_angle != nullptr) *drawing_angle = Contains(description, "id=\"drawingangle\"");
+
+    const size_t pressure = description.find("id=\"pressure\"");
+    if (pressure == std::string_view::npos) return 0;
+    const size_t tag_end = description.find('>', pressure);
+    if (tag_end == std::string_view::npos) return 0;
+    if (description[tag_end - 1] == '/') return LinearDefault(points);  // self-closing: no curve
+
+    const size_t curve = description.find(kCurveOpen, tag_end);
+    if (curve == std::string_view::npos) return LinearDefault(points);
+    const size_t curve_end = description.find(kCurveClose, curve);
+    if (curve_end == std::string_view::npos) return LinearDefault(points);
+    const size_t sensor_end = description.find(kChildSensorClose, tag_end);
+    // A curve after the pressure sensor's own end belongs to a later sensor.
+    if (sensor_end != std::string_view::npos && sensor_end < curve) return LinearDefault(points);
+
+    const size_t text = curve + kCurveOpen.size();
+    const uint32_t count = ParseCurvePoints(description.substr(text, curve_end - text), points);
+    return count > 0 ? count : LinearDefault(points);
+}
+
+uint32_t ReadSensorCurve(std::string_view xml, std::string_view family, CurvePoints& points, bool* fuzzy,
+                         bool* drawing_angle) {
+    const std::string name(family);
+    std::string description;
+    FindParam(xml, name + "Sensor", description);  // absent reads as empty
+    const uint32_t count = ReadPressureSensor(description, points, fuzzy, drawing_angle);
+    if (!ReadParamBool(xml, "Pressure" + name, false) || count == 0) return 0;
+    if (!ReadParamBool(xml, name + "UseSameCurve", false)) return count;
+    std::string common;
+    if (FindParam(xml, name + "commonCurve", common)) {
+        const uint32_t common_count = ParseCurvePoints(common, points);
+        if (common_count > 0) return common_count;
+    }
+    return count;
+}
+
+}  // namespace velmo
