@@ -21,25 +21,9 @@ std::string Base64(const Bytes& bytes) {
     return out;
 }
 
-std::string Params(const std::vector<std::pair<std::string, std::string>>& params) {
-    std::string xml;
-    for (const auto& [key, value] : params) {
-        xml += " <param name=\"" + key + "\" type=\"string\"><![CDATA[" + value + "]]></param>";
-    }
-    return xml;
-}
-
 std::string EmbeddedResource(const std::string& type, const std::string& file_name, const Bytes& bytes) {
     return "<resource type=\"" + type + "\" filename=\"" + file_name + "\" md5sum=\"0\"><![CDATA[" + Base64(bytes) +
            "]]></resource>";
-}
-
-std::string NamedPreset(const std::string& name, const std::string& engine,
-                        const std::vector<std::pair<std::string, std::string>>& params, const std::string& extra) {
-    std::string xml = "<Preset";
-    if (!name.empty()) xml += " name=\"" + name + "\"";
-    if (!engine.empty()) xml += " paintopid=\"" + engine + "\"";
-    return xml + ">" + Params(params) + extra + " </Preset>";
 }
 
 }  // namespace fixtures

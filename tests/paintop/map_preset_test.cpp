@@ -1,0 +1,786 @@
+#include "map_preset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixtures.h"
+#include "kpp_fixtures.h"
+#include "preset_fixtures.h"
+#include "zip_fixtures.h"
+
+namespace velmo {
+namespace {
+
+using fixtures::Bytes;
+using fixtures::EmbeddedResource;
+using fixtures::GimpBrush;
+using fixtures::PresetXml;
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+// The value of "brush_definition" for an automatic tip; attribute texts
+// start with a blank.
+std::string AutoTip(const std::string& brush_attributes, const std::string& mask_attributes) {
+    return "<Brush type=\"auto_brush\"" + brush_attributes + "> <MaskGenerator id=\"default\"" + mask_attributes +
+           "/> </Brush>";
+}
+
+// The value of "brush_definition" for a tip image named `file_name`.
+std::string ImageTip(const std::string& file_name, const std::string& brush_attributes = "") {
+    return "<Brush type=\"gbr_brush\" filename=\"" + file_name + "\"" + brush_attributes + "/>";
+}
+
+// One preset mapped as a preset file maps it: its own text is the only
+// place its tips and patterns are found.
+struct Mapped {
+    std::string xml;
+    ResourceSource source;
+    ImportedBrush brush;
+    explicit Mapped(std::string preset_xml, ReadBudget budget = {}) : xml(std::move(preset_xml)) {
+        source.preset_text = &xml;
+        source.budget = budget;
+        MapPreset(xml, "fallback", source, brush);
+    }
+    const VelmoBrushParams& p() const { return brush.params; }
+    std::string notes() const { return std::string(NotesOf(brush.params)); }
+};
+
+// A preset of the paintbrush engine with `settings` and `extra` text.
+std::string Brush(const Settings& settings, const std::string& extra = "") {
+    return PresetXml("Test", "paintbrush", settings, extra);
+}
+
+std::string PixelText(const GrayPlane& plane) { return std::string(plane.pixels.begin(), plane.pixels.end()); }
+
+constexpr char kSmudgeNote[] =
+    "Krita's color smudge engine came over as a marker: smudge length, smear/dulling mode and paint thickness are "
+    "approximated";
+
+TEST(MapPreset, NameComesFromThePresetOrTheFallback) {
+    const std::string long_name(200, 'n');
+    struct Case {
+        std::string xml;
+        std::string name;
+    } cases[] = {
+        {PresetXml("Ink Pen", "paintbrush", {}), "Ink Pen"},
+        {PresetXml("", "paintbrush", {}), "fallback"},
+        {"<Preset paintopid=\"paintbrush\"> </Preset>", "fallback"},
+        {PresetXml(long_name, "paintbrush", {}), long_name.substr(0, 127)},
+        // Entities stay as written.
+        {PresetXml("a &amp; b", "paintbrush", {}), "a &amp; b"},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(c.xml);
+        EXPECT_EQ(NameOf(mapped.p()), c.name) << c.xml;
+    }
+}
+
+TEST(MapPreset, EngineClassAndAirbrush) {
+    const char* pen_note =
+        "Krita's \"hairy\" engine has no Velmo equivalent: its size, tip and curves came over as a pen";
+    const char* airbrush_note = "airbrush timing on a smudge/eraser brush dropped";
+    struct Case {
+        const char* what;
+        const char* engine;  // the Preset element's paintopid
+        Settings settings;
+        uint32_t kind;
+        float airbrush_rate;
+        std::string notes;
+    } cases[] = {
+        {"plain brush", "paintbrush", {}, VELMO_KIND_BRUSH, -1, ""},
+        {"no engine id", "", {}, VELMO_KIND_BRUSH, -1, ""},
+        {"eraser", "paintbrush", {{"EraserMode", "true"}}, VELMO_KIND_ERASER, -1, ""},
+        {"eraser of another engine", "hairy", {{"EraserMode", "1"}}, VELMO_KIND_ERASER, -1, ""},
+        {"eraser mode written True", "paintbrush", {{"EraserMode", "True"}}, VELMO_KIND_BRUSH, -1, ""},
+        {"smudge", "colorsmudge", {}, VELMO_KIND_MARKER, -1, kSmudgeNote},
+        {"smudge airbrushing",
+         "colorsmudge",
+         {{"PaintOpSettings/isAirbrushing", "true"}, {"PaintOpSettings/rate", "20"}},
+         VELMO_KIND_MARKER,
+         -1,
+         std::string(airbrush_note) + "\n" + kSmudgeNote},
+        {"eraser airbrushing",
+         "paintbrush",
+         {{"EraserMode", "true"}, {"PaintOpSettings/isAirbrushing", "true"}},
+         VELMO_KIND_ERASER,
+         -1,
+         airbrush_note},
+        // The smudge values follow the engine id, whatever the class became.
+        {"smudge in eraser mode", "colorsmudge", {{"EraserMode", "true"}}, VELMO_KIND_ERASER, -1, kSmudgeNote},
+        {"airbrush",
+         "paintbrush",
+         {{"PaintOpSettings/isAirbrushing", "true"}, {"PaintOpSettings/rate", "40"}},
+         VELMO_KIND_AIRBRUSH,
+         40,
+         ""},
+        {"airbrush without a rate",
+         "paintbrush",
+         {{"PaintOpSettings/isAirbrushing", "true"}},
+         VELMO_KIND_AIRBRUSH,
+         -1,
+         ""},
+        {"airbrush of another engine",
+         "hairy",
+         {{"PaintOpSettings/isAirbrushing", "true"}},
+         VELMO_KIND_AIRBRUSH,
+         -1,
+         ""},
+        {"rate without airbrushing", "paintbrush", {{"PaintOpSettings/rate", "40"}}, VELMO_KIND_BRUSH, -1, ""},
+        {"another engine", "hairy", {}, VELMO_KIND_PEN, -1, pen_note},
+        // The "paintop" setting comes before the attribute; an empty one does not.
+        {"paintop setting", "paintbrush", {{"paintop", "hairy"}}, VELMO_KIND_PEN, -1, pen_note},
+        {"empty paintop setting", "hairy", {{"paintop", ""}}, VELMO_KIND_PEN, -1, pen_note},
+        {"paintop setting wins", "hairy", {{"paintop", "paintbrush"}}, VELMO_KIND_BRUSH, -1, ""},
+        {"engine ids are case-sensitive",
+         "PaintBrush",
+         {},
+         VELMO_KIND_PEN,
+         -1,
+         "Krita's \"PaintBrush\" engine has no Velmo equivalent: its size, tip and curves came over as a pen"},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(PresetXml("x", c.engine, c.settings));
+        EXPECT_EQ(mapped.p().kind, c.kind) << c.what;
+        EXPECT_EQ(mapped.p().airbrush_rate, c.airbrush_rate) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+}
+
+TEST(MapPreset, AutomaticTipValues) {
+    struct Case {
+        const char* what;
+        std::string brush;  // attributes of Brush
+        std::string mask;   // attributes of MaskGenerator
+        float size, hardness, roundness, angle, spacing;
+        const char* notes;
+    } cases[] = {
+        {"scaled", " scale=\"0.5\" spacing=\"0.1\"", " diameter=\"40\"", 20, -1, 1, 0, 0.1f, ""},
+        {"no scale", "", " diameter=\"40\"", 40, -1, 1, 0, -1, ""},
+        {"scale not finite", " scale=\"1e39\"", " diameter=\"40\"", 40, -1, 1, 0, -1, ""},
+        {"scale not a number", " scale=\"big\"", " diameter=\"40\"", 0, -1, 1, 0, -1, ""},
+        {"diameter 0", "", " diameter=\"0\"", -1, -1, 1, 0, -1, ""},
+        {"no diameter", "", "", -1, -1, 1, 0, -1, ""},
+        {"hfade alone", "", " hfade=\"0.8\"", -1, 0.8f, 1, 0, -1, ""},
+        {"hfade and vfade", "", " hfade=\"0.6\" vfade=\"1.0\"", -1, 0.8f, 1, 0, -1, ""},
+        {"vfade alone", "", " vfade=\"1.0\"", -1, -1, 1, 0, -1, ""},
+        {"hfade 0", "", " hfade=\"0\" vfade=\"0.5\"", -1, 0.25f, 1, 0, -1, ""},
+        {"negative hfade", "", " hfade=\"-0.5\" vfade=\"1\"", -1, -1, 1, 0, -1, ""},
+        // Angles are radians, reduced by 2 pi with the sign kept.
+        {"elliptic, turned", " angle=\"0.7853982\"", " ratio=\"0.5\"", -1, -1, 0.5f, 45.0f, -1, ""},
+        {"round, turned", " angle=\"0.7853982\"", " ratio=\"1.0\"", -1, -1, 1, 0, -1, ""},
+        {"nearly round", " angle=\"0.7853982\"", " ratio=\"0.99\"", -1, -1, 0.99f, 0, -1, ""},
+        {"over a full turn", " angle=\"7.0\"", " ratio=\"0.5\"", -1, -1, 0.5f, 41.07f, -1, ""},
+        {"negative over a full turn", " angle=\"-7.0\"", " ratio=\"0.5\"", -1, -1, 0.5f, -41.07f, -1, ""},
+        {"nearly unturned", " angle=\"0.005\"", " ratio=\"0.5\"", -1, -1, 0.5f, 0, -1, ""},
+        {"rect with spikes", "", " type=\"rect\" spikes=\"4\"", -1, -1, 1, 0, -1,
+         "square auto tip drawn round\nstar-shaped auto tip drawn round"},
+        {"two spikes", "", " type=\"circle\" spikes=\"2.5\"", -1, -1, 1, 0, -1, ""},
+        {"grain", " randomness=\"0.5\"", "", -1, -1, 1, 0, -1, "auto tip randomness (grain) dropped"},
+        {"little grain", " randomness=\"0.01\"", "", -1, -1, 1, 0, -1, ""},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush({{"brush_definition", AutoTip(c.brush, c.mask)}}));
+        EXPECT_FLOAT_EQ(mapped.p().size, c.size) << c.what;
+        EXPECT_FLOAT_EQ(mapped.p().hardness, c.hardness) << c.what;
+        EXPECT_FLOAT_EQ(mapped.p().roundness, c.roundness) << c.what;
+        EXPECT_NEAR(mapped.p().angle, c.angle, 0.01f) << c.what;
+        EXPECT_FLOAT_EQ(mapped.p().spacing, c.spacing) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+        EXPECT_EQ(mapped.p().has_tip, 0u) << c.what;
+        EXPECT_TRUE(mapped.brush.tip.empty()) << c.what;
+    }
+}
+
+TEST(MapPreset, WithoutBrushDefinitionEverythingTipRelatedStays) {
+    Mapped mapped(Brush({{"SizeValue", "0.5"}}));
+    EXPECT_EQ(mapped.p().size, -1.0f);
+    EXPECT_EQ(mapped.p().spacing, -1.0f);
+    EXPECT_EQ(mapped.p().roundness, 1.0f);
+    EXPECT_EQ(mapped.p().has_tip, 0u);
+    EXPECT_EQ(mapped.notes(), "");
+}
+
+TEST(MapPreset, TipImageTurnsUprightByWholeQuarterTurns) {
+    // A 3x2 grey tip:  a b c
+    //                  d e f
+    const std::string tip = EmbeddedResource("brushes", "t.gbr", GimpBrush(3, 2, 1, {'a', 'b', 'c', 'd', 'e', 'f'}));
+    struct Case {
+        const char* radians;
+        int32_t width, height;
+        const char* pixels;
+        float angle;
+    } cases[] = {
+        {"0", 3, 2, "abcdef", 0},
+        {"1.5707964", 2, 3, "daebfc", 0},     // 90 degrees: one quarter turn
+        {"1.5708", 2, 3, "daebfc", 0},        // as presets write it
+        {"7.853982", 2, 3, "daebfc", 0},      // 450 degrees
+        {"-3.1415927", 3, 2, "fedcba", 0},    // -180 degrees: two turns back
+        {"3.1415927", 3, 2, "fedcba", 0},     // 180 degrees
+        {"4.712389", 2, 3, "cfbead", 0},      // 270 degrees
+        {"-1.5707964", 2, 3, "cfbead", 0},    // -90 degrees
+        {"1.5638", 2, 3, "daebfc", 0},        // 89.6 degrees: within half a degree
+        {"0.5235988", 3, 2, "abcdef", 30},    // 30 degrees stays an angle
+        {"1.5603", 3, 2, "abcdef", 89.4f},    // 89.4 degrees
+        {"-0.5235988", 3, 2, "abcdef", -30},  // the sign stays
+        {"0.79", 3, 2, "abcdef", 45.26f},     // nearer 90 than 0, but not within half a degree
+        {"0.005", 3, 2, "abcdef", 0},         // 0.29 degrees: nothing changes
+        {"0.0087", 3, 2, "abcdef", 0},        // 0.498 degrees
+        {"0.0088", 3, 2, "abcdef", 0.504f},   // past half a degree
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(
+            Brush({{"brush_definition", ImageTip("t.gbr", std::string(" angle=\"") + c.radians + "\"")}}, tip));
+        ASSERT_EQ(mapped.p().has_tip, 1u) << c.radians;
+        EXPECT_EQ(mapped.brush.tip.width, c.width) << c.radians;
+        EXPECT_EQ(mapped.brush.tip.height, c.height) << c.radians;
+        EXPECT_EQ(PixelText(mapped.brush.tip), c.pixels) << c.radians;
+        EXPECT_NEAR(mapped.p().angle, c.angle, 0.01f) << c.radians;
+        EXPECT_EQ(mapped.p().size, 3.0f) << c.radians;  // the larger side, before turning
+        EXPECT_EQ(mapped.notes(), "") << c.radians;
+    }
+}
+
+TEST(MapPreset, TipImageSizeAndNotes) {
+    const Bytes tip120x80 = GimpBrush(120, 80, 1, Bytes(120 * 80, 200));
+    const Bytes hose = fixtures::GimpHose("h", "8 ncells:8", {GimpBrush(4, 6, 1, Bytes(24, 1))});
+    const Bytes single_hose = fixtures::GimpHose("h", "1 ncells:1", {GimpBrush(4, 6, 1, Bytes(24, 1))});
+    const char* hose_note = "an animated tip (a .gih hose) stamps only its first frame";
+    struct Case {
+        const char* what;
+        std::string definition;
+        std::string resources;
+        Settings settings;
+        float size;
+        int32_t width, height;
+        std::string notes;
+    } cases[] = {
+        {"own size",
+         ImageTip("a.gbr", " scale=\"1.0\""),
+         EmbeddedResource("brushes", "a.gbr", tip120x80),
+         {},
+         120,
+         120,
+         80,
+         ""},
+        {"scaled",
+         ImageTip("a.gbr", " scale=\"0.25\""),
+         EmbeddedResource("brushes", "a.gbr", tip120x80),
+         {},
+         30,
+         120,
+         80,
+         ""},
+        {"size factor",
+         ImageTip("a.gbr"),
+         EmbeddedResource("brushes", "a.gbr", tip120x80),
+         {{"SizeValue", "0.5"}},
+         60,
+         120,
+         80,
+         ""},
+        {"hose", ImageTip("h.gih"), EmbeddedResource("brushes", "h.gih", hose), {}, 6, 4, 6, hose_note},
+        {"hose of one", ImageTip("h.gih"), EmbeddedResource("brushes", "h.gih", single_hose), {}, 6, 4, 6, ""},
+        {"png tip",
+         "<Brush type=\"png_brush\" filename=\"p.png\"/>",
+         EmbeddedResource("brushes", "p.png", fixtures::EncodePng(5, 7, 1, Bytes(35, 0))),
+         {},
+         7,
+         5,
+         7,
+         ""},
+        // A tip that is not there, or does not decode, leaves a round dab.
+        {"not embedded",
+         ImageTip("a.gbr"),
+         "",
+         {{"SizeValue", "0.5"}},
+         -1,
+         0,
+         0,
+         "tip \"a.gbr\" could not be read: round dab used"},
+        {"embedded as a pattern",
+         ImageTip("a.gbr"),
+         EmbeddedResource("patterns", "a.gbr", tip120x80),
+         {},
+         -1,
+         0,
+         0,
+         "tip \"a.gbr\" could not be read: round dab used"},
+        {"damaged",
+         ImageTip("a.gbr"),
+         EmbeddedResource("brushes", "a.gbr", Bytes(tip120x80.begin(), tip120x80.end() - 1)),
+         {},
+         -1,
+         0,
+         0,
+         "tip \"a.gbr\" could not be read: round dab used"},
+        {"no file name", ImageTip(""), EmbeddedResource("brushes", "", tip120x80), {}, -1, 0, 0, ""},
+        {"no file name attribute", "<Brush type=\"gbr_brush\"/>", "", {}, -1, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Settings settings = c.settings;
+        settings.emplace_back("brush_definition", c.definition);
+        Mapped mapped(Brush(settings, c.resources));
+        EXPECT_FLOAT_EQ(mapped.p().size, c.size) << c.what;
+        EXPECT_EQ(mapped.brush.tip.width, c.width) << c.what;
+        EXPECT_EQ(mapped.brush.tip.height, c.height) << c.what;
+        EXPECT_EQ(mapped.p().has_tip, c.width > 0 ? 1u : 0u) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+}
+
+TEST(MapPreset, ColourAsMaskFlagReachesTheTip) {
+    // One white, opaque colour pixel: no paint as a mask, full paint by alpha.
+    const std::string tip = EmbeddedResource("brushes", "c.gbr", GimpBrush(1, 1, 4, {255, 255, 255, 255}));
+    struct Case {
+        const char* attribute;
+        uint8_t pixel;
+    } cases[] = {
+        {"", 0},
+        {" ColorAsMask=\"1\"", 0},
+        {" ColorAsMask=\"0.5\"", 0},
+        {" ColorAsMask=\"0\"", 255},
+        {" ColorAsMask=\"no\"", 255},  // not a number reads as 0
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush({{"brush_definition", ImageTip("c.gbr", c.attribute)}}, tip));
+        ASSERT_EQ(mapped.brush.tip.pixels.size(), 1u) << c.attribute;
+        EXPECT_EQ(mapped.brush.tip.pixels[0], c.pixel) << c.attribute;
+    }
+}
+
+TEST(MapPreset, TipInABundleComesOnlyFromItsMembers) {
+    // The preset embeds its tip, but a bundle's presets find files only
+    // among the bundle's members.
+    const Bytes archive = fixtures::ZipArchive({{.name = "brushes/other.gbr", .data = GimpBrush(1, 1, 1, {1})}});
+    ResourceSource source;
+    source.archive = std::span<const uint8_t>(archive);
+    ASSERT_TRUE(ReadZipDirectory(archive, source.entries));
+    const std::string xml =
+        Brush({{"brush_definition", ImageTip("t.gbr")}}, EmbeddedResource("brushes", "t.gbr", GimpBrush(1, 1, 1, {1})));
+    ImportedBrush brush;
+    MapPreset(xml, "x", source, brush);
+    EXPECT_EQ(brush.params.has_tip, 0u);
+    EXPECT_EQ(NotesOf(brush.params), "tip \"t.gbr\" could not be read: round dab used");
+
+    MapPreset(Brush({{"brush_definition", ImageTip("other.gbr")}}), "x", source, brush);
+    EXPECT_EQ(brush.params.has_tip, 1u);
+    EXPECT_EQ(NotesOf(brush.params), "");
+}
+
+TEST(MapPreset, SizeFactorAndPressureCurves) {
+    const std::string pressure_curve =
+        "<!DOCTYPE params><params id=\"pressure\"><curve>0,0;0.25,0.6;1,1;</curve></params>";
+    const std::string flow_curve = "<params id=\"pressure\"><curve>0,1;0.5,0.5;1,0;</curve></params>";
+    const std::string auto40 = AutoTip("", " diameter=\"40\"");
+    struct Case {
+        const char* what;
+        Settings settings;
+        float size;
+        uint32_t size_count;
+        uint32_t opacity_count;
+        float opacity_first_y;  // y of the opacity curve's first point
+    } cases[] = {
+        {"factor", {{"brush_definition", auto40}, {"SizeValue", "0.5"}}, 20, 0, 0, 0},
+        {"factor 0", {{"brush_definition", auto40}, {"SizeValue", "0"}}, 40, 0, 0, 0},
+        {"negative factor", {{"brush_definition", auto40}, {"SizeValue", "-2"}}, 40, 0, 0, 0},
+        {"no size", {{"SizeValue", "0.5"}}, -1, 0, 0, 0},
+        {"size curve", {{"SizeSensor", pressure_curve}, {"PressureSize", "true"}}, -1, 3, 0, 0},
+        {"size curve not switched on", {{"SizeSensor", pressure_curve}}, -1, 0, 0, 0},
+        {"opacity curve", {{"OpacitySensor", pressure_curve}, {"PressureOpacity", "true"}}, -1, 0, 3, 0},
+        // A flow curve stands in for a missing opacity curve.
+        {"flow curve", {{"FlowSensor", flow_curve}, {"PressureFlow", "true"}}, -1, 0, 3, 1},
+        {"opacity before flow",
+         {{"FlowSensor", flow_curve},
+          {"PressureFlow", "true"},
+          {"OpacitySensor", pressure_curve},
+          {"PressureOpacity", "true"}},
+         -1,
+         0,
+         3,
+         0},
+        {"opacity curve not switched on",
+         {{"FlowSensor", flow_curve}, {"PressureFlow", "true"}, {"OpacitySensor", pressure_curve}},
+         -1,
+         0,
+         3,
+         1},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush(c.settings));
+        EXPECT_FLOAT_EQ(mapped.p().size, c.size) << c.what;
+        EXPECT_EQ(mapped.p().size_curve_count, c.size_count) << c.what;
+        EXPECT_EQ(mapped.p().opacity_curve_count, c.opacity_count) << c.what;
+        if (c.size_count == 3) {
+            EXPECT_FLOAT_EQ(mapped.p().size_curve[1][0], 0.25f) << c.what;
+            EXPECT_FLOAT_EQ(mapped.p().size_curve[1][1], 0.6f) << c.what;
+        }
+        if (c.opacity_count == 3) {
+            EXPECT_FLOAT_EQ(mapped.p().opacity_curve[0][1], c.opacity_first_y) << c.what;
+            EXPECT_FLOAT_EQ(mapped.p().opacity_curve[2][0], 1.0f) << c.what;
+        }
+        if (c.opacity_count == 0) {
+            // Nothing lands in the opacity curve without a count.
+            EXPECT_EQ(mapped.p().opacity_curve[0][0], 0.0f) << c.what;
+            EXPECT_EQ(mapped.p().opacity_curve[1][1], 0.0f) << c.what;
+        }
+    }
+}
+
+TEST(MapPreset, OpacityAndFlowAsRead) {
+    struct Case {
+        Settings settings;
+        float opacity, flow;
+    } cases[] = {
+        {{{"OpacityValue", "0.8"}}, 0.8f, -1},
+        {{{"FlowValue", "0.3"}}, -1, 0.3f},
+        {{{"OpacityValue", "1.5"}, {"FlowValue", "-2"}}, 1.5f, -2},  // passed on unclamped
+        {{{"OpacityValue", ""}, {"FlowValue", "none"}}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush(c.settings));
+        EXPECT_FLOAT_EQ(mapped.p().opacity, c.opacity);
+        EXPECT_FLOAT_EQ(mapped.p().flow, c.flow);
+    }
+}
+
+TEST(MapPreset, Scatter) {
+    const char* axis_note = "one-axis scatter thrown in every direction";
+    const std::string sensor = "<params id=\"pressure\"/>";
+    struct Case {
+        const char* what;
+        Settings settings;
+        float scatter;
+        const char* notes;
+    } cases[] = {
+        {"off by default", {}, 0, ""},
+        {"on", {{"ScatterValue", "1.5"}, {"PressureScatter", "true"}, {"ScatterSensor", sensor}}, 3, ""},
+        {"on through the curve flag",
+         {{"ScatterValue", "1.5"}, {"ScatterUseCurve", "1"}, {"ScatterSensor", sensor}},
+         3,
+         ""},
+        {"empty sensor", {{"ScatterValue", "1.5"}, {"PressureScatter", "true"}, {"ScatterSensor", ""}}, 0, ""},
+        {"no sensor", {{"ScatterValue", "1.5"}, {"PressureScatter", "true"}}, 0, ""},
+        {"not switched on", {{"ScatterValue", "1.5"}, {"ScatterSensor", sensor}}, 0, ""},
+        {"one axis",
+         {{"ScatterValue", "1.5"},
+          {"PressureScatter", "true"},
+          {"ScatterSensor", sensor},
+          {"Scattering/AxisY", "false"}},
+         3,
+         axis_note},
+        {"both axes",
+         {{"ScatterValue", "1.5"},
+          {"PressureScatter", "true"},
+          {"ScatterSensor", sensor},
+          {"Scattering/AxisY", "true"}},
+         3,
+         ""},
+        {"one axis but no scatter",
+         {{"ScatterValue", "0"}, {"PressureScatter", "true"}, {"ScatterSensor", sensor}, {"Scattering/AxisY", "false"}},
+         0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush(c.settings));
+        EXPECT_FLOAT_EQ(mapped.p().scatter, c.scatter) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+}
+
+TEST(MapPreset, RotationJitterFollowAndNotesInOrder) {
+    const char* pressure_note = "tip rotation by pressure dropped";
+    const char* tilt_note = "tip rotation by tilt dropped";
+    const std::string fuzzy = "<params id=\"fuzzy\"/>";
+    const std::string pressure = "<params id=\"pressure\"><curve>0,0;1,1;</curve></params>";
+    const std::string drawing_angle = "<params id=\"drawingangle\"/>";
+    const std::string pressure_and_tilt =
+        "<params id=\"sensorslist\"><ChildSensor id=\"pressure\"/><ChildSensor id=\"tiltdirection\"/></params>";
+    const std::string fuzzy_and_tilt =
+        "<params id=\"sensorslist\"><ChildSensor id=\"fuzzystroke\"/><ChildSensor id=\"tilt\"/></params>";
+    struct Case {
+        const char* what;
+        Settings settings;
+        float jitter;
+        uint32_t follow;
+        std::string notes;
+    } cases[] = {
+        {"nothing", {}, 0, 0, ""},
+        {"fuzzy", {{"PressureRotation", "true"}, {"RotationSensor", fuzzy}, {"RotationValue", "0.3"}}, 0.3f, 0, ""},
+        {"fuzzy without value", {{"PressureRotation", "true"}, {"RotationSensor", fuzzy}}, 1, 0, ""},
+        {"fuzzy not switched on", {{"RotationSensor", fuzzy}, {"RotationValue", "0.3"}}, 0, 0, ""},
+        {"off: no notes whatever the sensors", {{"RotationSensor", pressure_and_tilt}}, 0, 0, ""},
+        {"pressure", {{"PressureRotation", "true"}, {"RotationSensor", pressure}}, 0, 0, pressure_note},
+        {"drawing angle", {{"PressureRotation", "true"}, {"RotationSensor", drawing_angle}}, 0, 1, ""},
+        {"drawing angle not switched on", {{"RotationSensor", drawing_angle}}, 0, 0, ""},
+        {"pressure and tilt",
+         {{"PressureRotation", "true"}, {"RotationSensor", pressure_and_tilt}},
+         0,
+         0,
+         std::string(pressure_note) + "\n" + tilt_note},
+        {"fuzzy and tilt",
+         {{"PressureRotation", "true"}, {"RotationSensor", fuzzy_and_tilt}, {"RotationValue", "0.5"}},
+         0.5f,
+         0,
+         tilt_note},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush(c.settings));
+        EXPECT_FLOAT_EQ(mapped.p().angle_jitter, c.jitter) << c.what;
+        EXPECT_EQ(mapped.p().follow_stroke, c.follow) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+}
+
+TEST(MapPreset, RoundnessAndSizeJitter) {
+    const std::string tip = AutoTip("", " ratio=\"0.8\"");
+    struct Case {
+        const char* what;
+        Settings settings;
+        float roundness, size_jitter;
+    } cases[] = {
+        {"ratio by pressure", {{"brush_definition", tip}, {"PressureRatio", "true"}, {"RatioValue", "0.5"}}, 0.4f, 0},
+        {"ratio near 1", {{"brush_definition", tip}, {"PressureRatio", "true"}, {"RatioValue", "1.01"}}, 0.8f, 0},
+        {"ratio not switched on", {{"brush_definition", tip}, {"RatioValue", "0.5"}}, 0.8f, 0},
+        {"ratio on a round default", {{"PressureRatio", "true"}, {"RatioValue", "2"}}, 2, 0},
+        {"fuzzy size", {{"PressureSize", "true"}, {"SizeSensor", "<params id=\"fuzzy\"/>"}}, 1, 0.5f},
+        {"fuzzystroke size", {{"PressureSize", "1"}, {"SizeSensor", "<params id=\"fuzzystroke\"/>"}}, 1, 0.5f},
+        {"fuzzy size not switched on", {{"SizeSensor", "<params id=\"fuzzy\"/>"}}, 1, 0},
+        {"pressure size", {{"PressureSize", "true"}, {"SizeSensor", "<params id=\"pressure\"/>"}}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush(c.settings));
+        EXPECT_FLOAT_EQ(mapped.p().roundness, c.roundness) << c.what;
+        EXPECT_FLOAT_EQ(mapped.p().size_jitter, c.size_jitter) << c.what;
+    }
+}
+
+TEST(MapPreset, PaperTexture) {
+    // A 2x1 grey pattern: 0 and 200.
+    const std::string pattern = EmbeddedResource("patterns", "paper.png", fixtures::EncodePng(2, 1, 1, {0, 200}));
+    const Settings on = {{"Texture/Pattern/Enabled", "true"}, {"Texture/Pattern/PatternFileName", "paper.png"}};
+    auto with = [&](Settings more) {
+        Settings all = on;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const char* mode_note = " (height/lightness family) applied as plain grain";
+    const std::string plain("\x00\xc8", 2), inverted("\xff\x37", 2), none;
+    struct Case {
+        const char* what;
+        Settings settings;
+        std::string resources;
+        float strength, scale;
+        std::string pixels;  // empty for no texture
+        std::string notes;
+    } cases[] = {
+        {"off", {}, pattern, 0, -1, none, ""},
+        {"switched off",
+         {{"Texture/Pattern/Enabled", "false"}, {"Texture/Pattern/PatternFileName", "paper.png"}},
+         pattern,
+         0,
+         -1,
+         none,
+         ""},
+        {"switched off, pattern missing", {{"Texture/Pattern/PatternFileName", "gone.png"}}, "", 0, -1, none, ""},
+        {"no file name", {{"Texture/Pattern/Enabled", "true"}}, pattern, -1, -1, none, ""},
+        {"loaded", on, pattern, 1, 1, plain, ""},
+        {"by its Name",
+         {{"Texture/Pattern/Enabled", "true"}, {"Texture/Pattern/Name", "paper.png"}},
+         pattern,
+         1,
+         1,
+         plain,
+         ""},
+        {"empty file name falls back to Name",
+         {{"Texture/Pattern/Enabled", "true"},
+          {"Texture/Pattern/PatternFileName", ""},
+          {"Texture/Pattern/Name", "paper.png"}},
+         pattern,
+         1,
+         1,
+         plain,
+         ""},
+        {"strength and scale", with({{"Texture/Strength/Value", "0.6"}, {"Texture/Pattern/Scale", "2.5"}}), pattern,
+         0.6f, 2.5f, plain, ""},
+        {"inverted", with({{"Texture/Pattern/Invert", "true"}}), pattern, 1, 1, inverted, ""},
+        {"mode 1", with({{"Texture/Pattern/TexturingMode", "1.9"}}), pattern, 1, 1, plain, ""},
+        {"mode 2", with({{"Texture/Pattern/TexturingMode", "2"}}), pattern, 1, 1, plain,
+         std::string("pattern texturing mode 2") + mode_note},
+        {"mode past 1000", with({{"Texture/Pattern/TexturingMode", "5000"}}), pattern, 1, 1, plain,
+         std::string("pattern texturing mode 1000") + mode_note},
+        {"mode below -1000", with({{"Texture/Pattern/TexturingMode", "-1e30"}}), pattern, 1, 1, plain,
+         std::string("pattern texturing mode -1000") + mode_note},
+        {"mode -1.5", with({{"Texture/Pattern/TexturingMode", "-1.5"}}), pattern, 1, 1, plain,
+         std::string("pattern texturing mode -1") + mode_note},
+        {"mode -0.5", with({{"Texture/Pattern/TexturingMode", "-0.5"}}), pattern, 1, 1, plain, ""},
+        {"not embedded", with({{"Texture/Strength/Value", "0.6"}}), "", 0, -1, none,
+         "pattern \"paper.png\" could not be read: no paper texture"},
+        {"embedded as a tip", on, EmbeddedResource("brushes", "paper.png", fixtures::EncodePng(1, 1, 1, {0})), 0, -1,
+         none, "pattern \"paper.png\" could not be read: no paper texture"},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush(c.settings, c.resources));
+        EXPECT_FLOAT_EQ(mapped.p().texture_strength, c.strength) << c.what;
+        EXPECT_FLOAT_EQ(mapped.p().texture_scale, c.scale) << c.what;
+        EXPECT_EQ(PixelText(mapped.brush.texture), c.pixels) << c.what;
+        EXPECT_EQ(mapped.p().has_texture, c.pixels.empty() ? 0u : 1u) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+}
+
+TEST(MapPreset, ColourSmudge) {
+    struct Case {
+        const char* what;
+        const char* engine;
+        Settings settings;
+        float persistence, blend;
+        const char* notes;
+    } cases[] = {
+        {"both rates", "colorsmudge", {{"SmudgeRateValue", "0.5"}, {"ColorRateValue", "0.2"}}, 0.8f, 0.4f, kSmudgeNote},
+        {"smudge rate only", "colorsmudge", {{"SmudgeRateValue", "0.5"}}, -1, 0.5f, kSmudgeNote},
+        {"colour rate only", "colorsmudge", {{"ColorRateValue", "0.25"}}, 0.75f, -1, kSmudgeNote},
+        {"neither", "colorsmudge", {}, -1, -1, kSmudgeNote},
+        {"zero rates", "colorsmudge", {{"SmudgeRateValue", "0"}, {"ColorRateValue", "0"}}, 1, 0, kSmudgeNote},
+        {"negative rates are missing",
+         "colorsmudge",
+         {{"SmudgeRateValue", "-0.5"}, {"ColorRateValue", "-0.2"}},
+         -1,
+         -1,
+         kSmudgeNote},
+        {"another engine", "paintbrush", {{"SmudgeRateValue", "0.5"}, {"ColorRateValue", "0.2"}}, -1, -1, ""},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(PresetXml("x", c.engine, c.settings));
+        EXPECT_FLOAT_EQ(mapped.p().persistence, c.persistence) << c.what;
+        EXPECT_FLOAT_EQ(mapped.p().blend, c.blend) << c.what;
+        EXPECT_EQ(mapped.p().dilution, -1.0f) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+}
+
+TEST(MapPreset, Mirroring) {
+    const char* note = "per-dab tip mirroring dropped";
+    struct Case {
+        Settings settings;
+        const char* notes;
+    } cases[] = {
+        {{}, ""},
+        {{{"VerticalMirrorEnabled", "true"}}, note},
+        {{{"HorizontalMirrorEnabled", "true"}}, note},
+        {{{"HorizontalMirrorEnabled", "true"}, {"VerticalMirrorEnabled", "true"}}, note},
+        {{{"HorizontalMirrorEnabled", "false"}, {"VerticalMirrorEnabled", "false"}}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Mapped(Brush(c.settings)).notes(), c.notes);
+}
+
+TEST(MapPreset, NotesFollowTheStepOrder) {
+    // Every step that can, adds a note; they come out in step order.
+    const std::string automatic =
+        PresetXml("x", "colorsmudge",
+                  {
+                      {"VerticalMirrorEnabled", "true"},
+                      {"Texture/Pattern/Enabled", "true"},
+                      {"Texture/Pattern/PatternFileName", "p.png"},
+                      {"Texture/Pattern/TexturingMode", "3"},
+                      {"PressureRotation", "true"},
+                      {"RotationSensor", "<params><ChildSensor id=\"tilt\"/><ChildSensor id=\"pressure\"/></params>"},
+                      {"ScatterValue", "1"},
+                      {"PressureScatter", "true"},
+                      {"ScatterSensor", "<params id=\"pressure\"/>"},
+                      {"Scattering/AxisY", "false"},
+                      {"brush_definition", AutoTip(" randomness=\"1\"", " type=\"rect\" spikes=\"5\"")},
+                      {"PaintOpSettings/isAirbrushing", "true"},
+                  },
+                  EmbeddedResource("patterns", "p.png", fixtures::EncodePng(1, 1, 1, {0})));
+    EXPECT_EQ(Mapped(automatic).notes(),
+              "airbrush timing on a smudge/eraser brush dropped\n"
+              "square auto tip drawn round\n"
+              "star-shaped auto tip drawn round\n"
+              "auto tip randomness (grain) dropped\n"
+              "one-axis scatter thrown in every direction\n"
+              "tip rotation by pressure dropped\n"
+              "tip rotation by tilt dropped\n"
+              "pattern texturing mode 3 (height/lightness family) applied as plain grain\n" +
+                  std::string(kSmudgeNote) + "\nper-dab tip mirroring dropped");
+
+    const std::string image =
+        PresetXml("x", "hairy",
+                  {
+                      {"HorizontalMirrorEnabled", "true"},
+                      {"Texture/Pattern/Enabled", "true"},
+                      {"Texture/Pattern/Name", "gone.png"},
+                      {"brush_definition", ImageTip("h.gih")},
+                  },
+                  EmbeddedResource("brushes", "h.gih", fixtures::GimpHose("h", "3", {GimpBrush(1, 1, 1, {1})})));
+    EXPECT_EQ(Mapped(image).notes(),
+              "Krita's \"hairy\" engine has no Velmo equivalent: its size, tip and curves came over as a pen\n"
+              "an animated tip (a .gih hose) stamps only its first frame\n"
+              "pattern \"gone.png\" could not be read: no paper texture\n"
+              "per-dab tip mirroring dropped");
+}
+
+TEST(MapPreset, SpentBudgetLeavesTipAndPatternOut) {
+    const std::string xml = Brush(
+        {
+            {"brush_definition", ImageTip("t.gbr", " scale=\"2\"")},
+            {"Texture/Pattern/Enabled", "true"},
+            {"Texture/Pattern/PatternFileName", "p.png"},
+            {"SizeValue", "0.5"},
+        },
+        EmbeddedResource("brushes", "t.gbr", GimpBrush(4, 4, 1, Bytes(16, 1))) +
+            EmbeddedResource("patterns", "p.png", fixtures::EncodePng(3, 3, 1, Bytes(9, 1))));
+    const std::string tip_note = "tip \"t.gbr\" left out: this file's images run past what one import holds";
+    const std::string pattern_note = "pattern \"p.png\" left out: this file's images run past what one import holds";
+    struct Case {
+        const char* what;
+        ReadBudget budget;
+        bool tip, texture;
+        float size, strength;
+        std::string notes;
+    } cases[] = {
+        {"room for both", {25, false}, true, true, 4, 1, ""},
+        {"room for the tip only", {20, false}, true, false, 4, 0, pattern_note},
+        // The tip spends the budget to exactly 0: the pattern is left out unlooked.
+        {"tip fills it exactly", {16, false}, true, false, 4, 0, pattern_note},
+        {"room for neither", {15, false}, false, false, -1, 0, tip_note + "\n" + pattern_note},
+        {"spent before", {kImportPixelBudget, true}, false, false, -1, 0, tip_note + "\n" + pattern_note},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(xml, c.budget);
+        EXPECT_EQ(mapped.p().has_tip, c.tip ? 1u : 0u) << c.what;
+        EXPECT_EQ(mapped.brush.tip.empty(), !c.tip) << c.what;
+        EXPECT_EQ(mapped.p().has_texture, c.texture ? 1u : 0u) << c.what;
+        EXPECT_EQ(mapped.brush.texture.empty(), !c.texture) << c.what;
+        EXPECT_FLOAT_EQ(mapped.p().size, c.size) << c.what;
+        EXPECT_FLOAT_EQ(mapped.p().texture_strength, c.strength) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+}
+
+TEST(MapPreset, NumbersThatAreNotFiniteTakeTheirDefaults) {
+    const std::string xml = Brush({
+        {"brush_definition", AutoTip(" scale=\"nan\" spacing=\"inf\" angle=\"1e300\"",
+                                     " diameter=\"-inf\" hfade=\"x\" ratio=\"1e39\" spikes=\"\"")},
+        {"SizeValue", "nan"},
+        {"OpacityValue", "1e39"},
+        {"SizeSensor", "<params id=\"pressure\"><curve>" + std::string(100000, ';') + "</curve></params>"},
+        {"PressureSize", "true"},
+        {"RotationValue", "-inf"},
+        {"Texture/Pattern/TexturingMode", "nan"},
+    });
+    Mapped mapped(xml);
+    EXPECT_EQ(mapped.p().reserved, -1);
+    EXPECT_EQ(mapped.p().struct_size, 992u);
+    EXPECT_EQ(mapped.p().size, -1.0f);
+    EXPECT_EQ(mapped.p().opacity, -1.0f);
+    EXPECT_EQ(mapped.p().spacing, -1.0f);
+    EXPECT_EQ(mapped.p().roundness, 1.0f);
+    EXPECT_EQ(mapped.p().hardness, 0.0f);        // "x" reads as 0
+    EXPECT_EQ(mapped.p().size_curve_count, 2u);  // no point read: the linear default
+    EXPECT_EQ(mapped.p().notes[511], '\0');
+}
+
+}  // namespace
+}  // namespace velmo
