@@ -1,0 +1,178 @@
+// The resource bundles that Debian's krita-data installs, imported whole
+// through the slot, checked against what a plain walk of each archive finds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "paths.h"
+#include "plugin_frame.h"
+#include "preset_container.h"
+#include "zip_reader.h"
+
+namespace velmo {
+namespace {
+
+std::vector<std::string> g_log;
+void RecordLog(const char*, const char* message) { g_log.emplace_back(message); }
+const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+
+std::vector<uint8_t> Slurp(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+uint32_t BigEndian32At(const std::vector<uint8_t>& bytes, size_t at) {
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+// Whether the PNG holds a text chunk (tEXt, zTXt or iTXt) whose keyword is
+// "preset": a walk of the chunks that shares nothing with the importer.
+bool HasPresetChunk(const std::vector<uint8_t>& png) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return false;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint64_t length = BigEndian32At(png, at);
+        if (at + 12 + length > png.size()) return false;
+        const std::string type(png.begin() + long(at) + 4, png.begin() + long(at) + 8);
+        // The keyword "preset" and its NUL open the chunk's data.
+        if ((type == "tEXt" || type == "zTXt" || type == "iTXt") && length >= 7 &&
+            std::memcmp(png.data() + at + 8, "preset", 7) == 0) {
+            return true;
+        }
+        at += 12 + length;
+    }
+    return false;
+}
+
+// The "filename" of the <Brush> element in the brush_definition setting,
+// or empty text.
+std::string TipFileName(const std::string& xml) {
+    const size_t param = xml.find("\"brush_definition\"");
+    if (param == std::string::npos) return "";
+    const size_t param_end = xml.find("</param>", param);
+    const size_t brush = xml.find("<Brush ", param);
+    if (brush == std::string::npos || brush > param_end) return "";
+    const size_t tag_end = xml.find('>', brush);
+    size_t value = xml.find(" filename=\"", brush);
+    if (value == std::string::npos || value > tag_end) return "";
+    value += 11;
+    return xml.substr(value, xml.find('"', value) - value);
+}
+
+// The preset's own name attribute, or empty text.
+std::string PresetName(const std::string& xml) {
+    const size_t tag = xml.find("<Preset ");
+    if (tag == std::string::npos) return "";
+    const size_t tag_end = xml.find('>', tag);
+    size_t value = xml.find(" name=\"", tag);
+    if (value == std::string::npos || value > tag_end) return "";
+    value += 7;
+    return xml.substr(value, xml.find('"', value) - value);
+}
+
+bool IsTipMember(const std::vector<ZipEntry>& entries, const std::string& file_name) {
+    for (const ZipEntry& entry : entries) {
+        if (!entry.name.starts_with("brushes")) continue;
+        if (entry.name == "brushes/" + file_name || FileNameOf(entry.name) == file_name) return true;
+    }
+    return false;
+}
+
+void ExpectRecordInvariants(const ImportedBrush& brush, const std::string& where) {
+    const VelmoBrushParams& p = brush.params;
+    EXPECT_EQ(p.reserved, -1) << where;
+    EXPECT_EQ(p.has_tip, brush.tip.empty() ? 0u : 1u) << where;
+    EXPECT_EQ(p.has_texture, brush.texture.empty() ? 0u : 1u) << where;
+    EXPECT_EQ(brush.tip.pixels.size(), brush.tip.byte_count()) << where;
+    EXPECT_EQ(brush.texture.pixels.size(), brush.texture.byte_count()) << where;
+    EXPECT_NE(std::memchr(p.notes, 0, sizeof p.notes), nullptr) << where;
+    EXPECT_NE(std::memchr(p.name, 0, sizeof p.name), nullptr) << where;
+    EXPECT_LE(NotesOf(p).size(), 511u) << where;
+    EXPECT_GT(NameOf(p).size(), 0u) << where;
+}
+
+class BundleCorpus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(root_)) GTEST_SKIP() << "krita-data is not installed";
+        g_log.clear();
+        StoreHost(&kRecordingHost);
+    }
+    void TearDown() override { StoreHost(nullptr); }
+    const std::filesystem::path root_ = std::filesystem::path(VELMO_KRITA_DATA) / "bundles";
+};
+
+TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTip) {
+    for (const char* file :
+         {"Krita_3_Default_Resources.bundle", "Krita_4_Default_Resources.bundle", "RGBA_brushes.bundle"}) {
+        const std::filesystem::path path = root_ / file;
+        const std::vector<uint8_t> archive = Slurp(path);
+        std::vector<ZipEntry> entries;
+        ASSERT_TRUE(ReadZipDirectory(archive, entries)) << file;
+
+        // What the import should give, from the archive itself.
+        struct Expected {
+            std::string member;
+            std::string xml;
+        };
+        std::vector<Expected> readable;
+        std::vector<std::string> unreadable;
+        for (const ZipEntry& entry : entries) {
+            if (!entry.name.starts_with("paintoppresets/") || !AsciiLower(entry.name).ends_with(".kpp")) continue;
+            std::vector<uint8_t> member;
+            std::string xml;
+            if (ExtractZipMember(archive, entry, member) && HasPresetChunk(member)) {
+                EXPECT_TRUE(ExtractPresetXml(member, xml)) << entry.name;
+                readable.push_back({entry.name, xml});
+            } else {
+                unreadable.push_back("skipped unreadable preset " + entry.name);
+            }
+        }
+        ASSERT_FALSE(readable.empty()) << file;
+
+        g_log.clear();
+        VelmoImportHandle handle = nullptr;
+        ASSERT_EQ(ImportFileSlot(path.string().c_str(), &handle), VELMO_OK) << file << ": " << LastErrorText();
+        std::unique_ptr<ImportResult, void (*)(VelmoImportHandle)> result(handle, ImportTable()->release);
+        EXPECT_EQ(g_log, unreadable) << file;
+        ASSERT_EQ(result->brushes.size(), readable.size()) << file;
+
+        int tips_checked = 0;
+        for (size_t i = 0; i < readable.size(); ++i) {
+            const ImportedBrush& brush = result->brushes[i];
+            const std::string where = std::string(file) + " " + readable[i].member;
+            ExpectRecordInvariants(brush, where);
+            const std::string name = PresetName(readable[i].xml);
+            if (name.find('&') == std::string::npos) {
+                EXPECT_EQ(NameOf(brush.params), name.empty() ? FileStemOf(readable[i].member) : name.substr(0, 127))
+                    << where;
+            }
+            const std::string tip = TipFileName(readable[i].xml);
+            const std::string extension = FileExtensionOf(tip);
+            if (extension != "gbr" && extension != "gih" && extension != "png") continue;
+            if (!IsTipMember(entries, tip)) continue;
+            const bool name_first = readable[i].xml.find("<param name=\"brush_definition\"") != std::string::npos;
+            EXPECT_EQ(brush.params.has_tip, 1u)
+                << where << " names " << tip << (name_first ? "" : " (its settings are written type first)")
+                << "; notes: " << NotesOf(brush.params);
+            ++tips_checked;
+        }
+        EXPECT_GT(tips_checked, 0) << file;
+    }
+}
+
+TEST_F(BundleCorpus, BundleWithoutPresetsFails) {
+    const std::string path = (root_ / "Krita_Artists_SeExpr_examples.bundle").string();
+    VelmoImportHandle handle = nullptr;
+    EXPECT_EQ(ImportFileSlot(path.c_str(), &handle), VELMO_ERR_NOT_FOUND);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_STREQ(LastErrorText(), "the bundle holds no brush presets (paintoppresets/*.kpp)");
+    EXPECT_TRUE(g_log.empty());
+}
+
+}  // namespace
+}  // namespace velmo
