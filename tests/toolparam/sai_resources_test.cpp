@@ -218,6 +218,7 @@ TEST(FileExists, FilesOnly) {
 }
 
 TEST(AnsiToUtf8, ShiftJisAsWindowsReadsIt) {
+    // Every expectation is what the Windows build gives on a system whose ANSI code page is 932.
     struct Case {
         const char* what;
         std::string ansi;
@@ -237,22 +238,24 @@ TEST(AnsiToUtf8, ShiftJisAsWindowsReadsIt) {
         {"0xA0", "\xA0", "\xEF\xA3\xB0"},
         {"0xFF", "\xFF", "\xEF\xA3\xB3"},
         {"lead byte at the end", std::string("a") + "\x82", "a\xE3\x83\xBB"},
-        {"lead byte before a blank", "\x82 x", "\xE3\x83\xBB x"},
+        {"lead byte takes any byte with it", "\x82 x", "\xE3\x83\xBBx"},
+        {"but not a NUL", std::string("\x82\0x", 3), std::string("\xE3\x83\xBB\0x", 5)},
         {"pair with no character", "\x85\x40z", "\xE3\x83\xBBz"},
     };
     for (const Case& c : cases) EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8) << c.what;
 }
 
 TEST(AnsiToUtf8, AlwaysGivesUtf8) {
-    // Every pair of bytes, framed by ASCII: the result is well-formed, and
-    // ASCII around it survives.
+    // Every pair of bytes, framed by ASCII: the result is well-formed, and the
+    // frame survives (a lead byte may take one ">" with it, never two).
     for (int first = 0x80; first < 0x100; ++first) {
         for (int second = 0; second < 0x100; ++second) {
-            const std::string ansi = std::string("<") + char(first) + char(second) + ">";
+            const std::string ansi = std::string("<") + char(first) + char(second) + ">>";
             const std::string utf8 = AnsiToUtf8(ansi);
             ASSERT_TRUE(IsUtf8(utf8)) << std::hex << first << " " << second;
             ASSERT_EQ(utf8.front(), '<');
             ASSERT_EQ(utf8.back(), '>');
+            ASSERT_LE(utf8.size(), ansi.size() * 3);
         }
     }
     // A long name converts whole.

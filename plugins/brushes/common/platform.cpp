@@ -127,10 +127,10 @@ static std::string_view Cp932Fallback(const uint8_t* at, size_t left, size_t& sk
         default:
             break;
     }
+    // A lead byte takes the next byte with it, whatever that byte is, unless NUL.
     const bool lead = (at[0] >= 0x81 && at[0] <= 0x9F) || (at[0] >= 0xE0 && at[0] <= 0xFC);
-    const bool trail = left >= 2 && at[1] >= 0x40 && at[1] <= 0xFC && at[1] != 0x7F;
-    if (lead && trail) skip = 2;  // a well-formed pair with no character
-    return "\xE3\x83\xBB";        // U+30FB
+    if (lead && left >= 2 && at[1] != 0) skip = 2;
+    return "\xE3\x83\xBB";  // U+30FB
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
