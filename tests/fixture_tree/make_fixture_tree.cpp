@@ -1,0 +1,292 @@
+// make_fixture_tree: writes a folder of brush files, made by our own
+// builders, on which the Linux and the Windows builds of the plug-ins are
+// run side by side; with --samples, the few small brushes of samples/.
+//
+//   make_fixture_tree DIR            the comparison tree
+//   make_fixture_tree --samples DIR  the sample brushes
+//
+// Files are written below DIR with UTF-8 names; DIR and its folders are
+// made as needed, and files already there are replaced.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bmp_fixtures.h"
+#include "fixtures.h"
+#include "kpp_fixtures.h"
+#include "preset_fixtures.h"
+#include "zip_fixtures.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::BytesOf;
+using fixtures::GimpBrush;
+using fixtures::GimpHose;
+
+class Tree {
+public:
+    explicit Tree(std::filesystem::path root) : root_(std::move(root)) {}
+
+    void Write(const std::string& relative, const Bytes& bytes) const {
+        // u8path: the relative name is UTF-8 whatever the locale says.
+        std::filesystem::path full = root_ / std::filesystem::u8path(relative);
+        std::filesystem::create_directories(full.parent_path());
+        std::ofstream file(full, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!file) throw std::runtime_error("cannot write " + full.string());
+    }
+    void Write(const std::string& relative, const std::string& text) const { Write(relative, BytesOf(text)); }
+
+private:
+    std::filesystem::path root_;
+};
+
+// ---- pixel patterns ------------------------------------------------------
+
+// A soft round dab: 255 at the centre, falling to 0 at the rim.
+Bytes SoftDab(int size) {
+    Bytes grey;
+    double centre = (size - 1) / 2.0, radius = size / 2.0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double distance = std::hypot(x - centre, y - centre) / radius;
+            grey.push_back(uint8_t(distance >= 1.0 ? 0 : std::lround(255.0 * (1.0 - distance * distance))));
+        }
+    }
+    return grey;
+}
+
+// A diagonal ramp, so that a transposed or flipped plane shows.
+Bytes Ramp(int width, int height) {
+    Bytes grey;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) grey.push_back(uint8_t((x * 255 / std::max(width - 1, 1) + y * 7) & 0xff));
+    }
+    return grey;
+}
+
+// RGBA pixels: opaque dark ink where the dab is strong, fading alpha at
+// the rim, and a light opaque corner that reads as no paint.
+Bytes ColourDab(int size) {
+    Bytes dab = SoftDab(size), rgba;
+    for (int i = 0; i < size * size; ++i) {
+        bool corner = i % size < size / 4 && i / size < size / 4;
+        uint8_t r = corner ? 240 : uint8_t(40 + i % 50), g = corner ? 235 : 20, b = corner ? 220 : uint8_t(90 - i % 40);
+        rgba.insert(rgba.end(), {r, g, b, corner ? uint8_t(255) : dab[size_t(i)]});
+    }
+    return rgba;
+}
+
+// A preset that paints with a GIMP tip, embedded unless `tip` is empty,
+// with a pressure curve on size and its opacity and flow set.
+Bytes TipPreset(const std::string& name, const std::string& tip_file, const Bytes& tip) {
+    std::string sensor =
+        "<params id=\"sensorslist\"><ChildSensor id=\"pressure\"><curve>0,0;0.5,0.25;1,1;</curve>"
+        "</ChildSensor></params>";
+    std::string definition = "<Brush type=\"gbr_brush\" filename=\"" + tip_file +
+                             "\" scale=\"1\" spacing=\"0.08\" angle=\"0\" ColorAsMask=\"1\"/>";
+    std::string resources =
+        tip.empty() ? "" : " <resources>" + fixtures::EmbeddedResource("brushes", tip_file, tip) + "</resources>";
+    return fixtures::KppFile(fixtures::PresetXml(name, "paintbrush",
+                                                 {{"brush_definition", definition},
+                                                  {"OpacityValue", "0.85"},
+                                                  {"FlowValue", "0.6"},
+                                                  {"PressureSize", "true"},
+                                                  {"SizeSensor", sensor}},
+                                                 resources));
+}
+
+// An automatic square tip: drawn round, with a note.
+Bytes AutoPreset(const std::string& name) {
+    std::string definition =
+        "<Brush type=\"auto_brush\" scale=\"0.5\" spacing=\"0.1\" angle=\"0.7853982\" randomness=\"0\">"
+        "<MaskGenerator type=\"rect\" diameter=\"40\" ratio=\"0.5\" hfade=\"0.6\" vfade=\"1\" spikes=\"2\"/></Brush>";
+    return fixtures::KppFile(fixtures::PresetXml(name, "paintbrush", {{"brush_definition", definition}}), "tEXt");
+}
+
+// ---- the comparison tree -------------------------------------------------
+
+void WriteGimpFixtures(const Tree& tree) {
+    // 9x5 grey ramp with a name in its header.
+    tree.Write("gimp/grey ramp.gbr", GimpBrush(9, 5, 1, Ramp(9, 5), "Grey ramp"));
+    // 12x12 RGBA dab: colour-as-mask turns dark opaque ink into paint.
+    tree.Write("gimp/colour dab.gbr", GimpBrush(12, 12, 4, ColourDab(12), "Colour dab"));
+    // Header size 28: no name, so the brush is named after its file.
+    tree.Write("gimp/Chalk 02.gbr", GimpBrush(6, 3, 1, Ramp(6, 3)));
+    // A UTF-8 name in the header.
+    tree.Write("gimp/utf8 name.gbr", GimpBrush(4, 4, 1, SoftDab(4), "Kohle \xE2\x80\x93 grob \xE5\xA2\xA8"));
+    // Upper-case extension.
+    tree.Write("gimp/LOUD.GBR", GimpBrush(3, 2, 1, {0, 50, 100, 150, 200, 250}, "Loud"));
+    // Hoses: named with three cells; unnamed (empty first line) with one;
+    // a carriage return before the line feed stays in the name.
+    Bytes cell_a = GimpBrush(5, 5, 1, SoftDab(5)), cell_b = GimpBrush(5, 5, 1, Ramp(5, 5));
+    tree.Write("gimp/three cells.gih",
+               GimpHose("Three cells", "3 ncells:3 cellwidth:5 cellheight:5 step:100 dim:1 placement:constant",
+                        {cell_a, cell_b, cell_a}));
+    tree.Write("gimp/Unnamed hose.gih", GimpHose("", "1 ncells:1", {cell_b}));
+    tree.Write("gimp/crlf hose.gih", GimpHose("Crlf\r", "2 ncells:2\r", {cell_a, cell_b}));
+    tree.Write(
+        "gimp/colour hose.gih",
+        GimpHose("Colour hose", "2 ncells:2", {GimpBrush(12, 12, 4, ColourDab(12)), GimpBrush(2, 2, 1, {1, 2, 3, 4})}));
+    // A brush in a folder with a Japanese name, named after its file.
+    tree.Write("\xE3\x83\x96\xE3\x83\xA9\xE3\x82\xB7/\xE7\xAD\x86.gbr", GimpBrush(7, 4, 1, Ramp(7, 4)));
+}
+
+void WriteBrokenFixtures(const Tree& tree) {
+    Bytes good = GimpBrush(4, 3, 1, Ramp(4, 3), "Good");
+    Bytes short_by_one(good.begin(), good.end() - 1);
+    tree.Write("broken/short by one.gbr", short_by_one);
+    Bytes bad_magic = good;
+    bad_magic[20] = 'X';  // "XIMP"
+    tree.Write("broken/bad magic.gbr", bad_magic);
+    tree.Write("broken/version 1.gbr", GimpBrush(4, 3, 1, Ramp(4, 3), "Old", 1));
+    tree.Write("broken/three bytes per pixel.gbr", GimpBrush(2, 2, 3, Bytes(12, 9)));
+    tree.Write("broken/too wide.gbr", GimpBrush(4097, 1, 1, Bytes(4097, 1)));
+    Bytes lying_header = good;
+    lying_header[0] = 0x7f;  // header size 0x7f00001f: far past the end
+    tree.Write("broken/header past end.gbr", lying_header);
+    tree.Write("broken/header only.gbr", Bytes(good.begin(), good.begin() + 20));
+    // Name line ends, the parameter line never does.
+    tree.Write("broken/no second line.gih", BytesOf("Hose\n3 ncells:3"));
+    tree.Write("broken/no tips.gih", BytesOf("Hose\n3 ncells:3\n"));
+    tree.Write("broken/text.gbr", "this is not a brush\n");
+    // A PNG thumbnail without any preset text chunk.
+    tree.Write("broken/no preset.kpp", fixtures::EncodePng(2, 2, 1, {0, 80, 160, 240}));
+    tree.Write("broken/not a zip.bundle", "PK but nothing more");
+    tree.Write("broken/half a bitmap.bmp", [] {
+        Bytes bitmap = fixtures::FlatBmp(8, 8, 120);
+        bitmap.resize(bitmap.size() / 2);
+        return bitmap;
+    }());
+    tree.Write("broken/no section.ini", "name=pen\nsize=10\n");
+    tree.Write("broken/other list.conf", "1,blotmap\\x.bmp\n");
+    // Empty files of every extension read as unreadable.
+    for (const char* name : {"empty/empty.gbr", "empty/empty.gih", "empty/empty.kpp", "empty/empty.bundle",
+                             "empty/empty.ini", "empty/brushform.conf", "empty/empty.bmp", "empty/empty.txt"}) {
+        tree.Write(name, Bytes());
+    }
+    // Extensions no plug-in lists go to the first plug-in, which refuses them.
+    tree.Write("unknown/readme.txt", "brushes live here\n");
+    tree.Write("unknown/no extension", good);
+    tree.Write("unknown/tip.gbr.bak", good);
+    tree.Write("unknown/pattern.pat", good);
+}
+
+// A preset that names its tip and a paper pattern, both left to the bundle.
+Bytes PatternPreset(const std::string& name, const std::string& tip_file, const std::string& pattern_file) {
+    std::string definition = "<Brush type=\"gbr_brush\" filename=\"" + tip_file + "\" scale=\"2\" spacing=\"0.2\"/>";
+    return fixtures::KppFile(fixtures::PresetXml(name, "paintbrush",
+                                                 {{"brush_definition", definition},
+                                                  {"Texture/Pattern/Enabled", "true"},
+                                                  {"Texture/Pattern/PatternFileName", pattern_file},
+                                                  {"Texture/Strength/Value", "0.7"},
+                                                  {"Texture/Pattern/Scale", "0.5"}}),
+                             "iTXt");
+}
+
+// A bundle: presets (one a folder down, one unreadable, which the host log
+// reports), their tip and pattern members, and members that are no preset.
+Bytes Bundle() {
+    Bytes paper = fixtures::EncodePng(6, 4, 3, [] {
+        Bytes rgb;
+        for (int i = 0; i < 24; ++i) rgb.insert(rgb.end(), {uint8_t(i * 10), uint8_t(255 - i * 10), 128});
+        return rgb;
+    }());
+    return fixtures::ZipArchive({
+        {"mimetype", BytesOf("application/x-krita-resourcebundle")},
+        {"META-INF/manifest.xml", BytesOf("<manifest/>"), true},
+        {"paintoppresets/Bundle ink.kpp", TipPreset("Bundle ink", "bundle tip.gbr", Bytes())},
+        {"paintoppresets/more/Grainy.kpp", PatternPreset("Grainy", "grass.gih", "paper.png"), true},
+        {"paintoppresets/unreadable.kpp", BytesOf("not a PNG at all")},
+        {"paintoppresets/notes.txt", BytesOf("not a preset")},
+        {"brushes/bundle tip.gbr", GimpBrush(8, 8, 1, SoftDab(8), "Bundle tip"), true},
+        {"brushes/grass.gih",
+         GimpHose("Grass", "2 ncells:2", {GimpBrush(4, 6, 1, Ramp(4, 6)), GimpBrush(1, 1, 1, {9})})},
+        {"patterns/paper.png", paper},
+    });
+}
+
+void WriteKritaFixtures(const Tree& tree) {
+    tree.Write("krita/Soft ink.kpp", TipPreset("Soft ink", "ink.gbr", GimpBrush(10, 6, 1, Ramp(10, 6), "Ink")));
+    tree.Write("krita/Square auto.kpp", AutoPreset("Square auto"));
+    tree.Write("krita/Brush set.bundle", Bundle());
+    tree.Write("krita/Tips only.bundle", fixtures::ZipArchive({{"brushes/a.gbr", GimpBrush(2, 2, 1, {1, 2, 3, 4})}}));
+}
+
+void WriteSaiFixtures(const Tree& tree) {
+    tree.Write("sai/plain grey.bmp", fixtures::FlatBmp(6, 4, 90));
+    fixtures::BmpOptions top_down;
+    top_down.top_down = true;
+    tree.Write("sai/ramp top down.bmp", fixtures::Bmp(5, 3, Ramp(5, 3), top_down));
+    tree.Write("sai/colour 32.bmp", fixtures::FlatBmp(4, 4, 200, 32));
+}
+
+// A brush shape list in Shift-JIS, the ANSI code page of a Japanese
+// system, whose bitmaps lie under their UTF-8 names.  Brush names come out
+// as UTF-8 only where the ANSI code page is 932.
+void WriteShiftJisFixtures(const Tree& tree) {
+    const std::string nijimi_sjis = "\x82\xC9\x82\xB6\x82\xDD", nijimi_utf8 = "\xE3\x81\xAB\xE3\x81\x98\xE3\x81\xBF";
+    // "soft" in katakana: its first trail byte is 0x5C, a backslash in ASCII.
+    const std::string soft_sjis = "\x83\x5C\x83\x74\x83\x67", soft_utf8 = "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88";
+    tree.Write("cp932/brushform.conf",
+               "1,blotmap\\" + nijimi_sjis + ".bmp\r\n1,blotmap\\" + soft_sjis + ".bmp\r\n1,blotmap\\plain.bmp\r\n");
+    tree.Write("cp932/blotmap/" + nijimi_utf8 + ".bmp", fixtures::FlatBmp(8, 8, 60));
+    tree.Write("cp932/blotmap/" + soft_utf8 + ".bmp", fixtures::FlatBmp(6, 6, 180));
+    tree.Write("cp932/blotmap/plain.bmp", fixtures::FlatBmp(4, 4, 255));
+}
+
+void WriteTree(const Tree& tree) {
+    WriteGimpFixtures(tree);
+    WriteBrokenFixtures(tree);
+    WriteKritaFixtures(tree);
+    WriteSaiFixtures(tree);
+    WriteShiftJisFixtures(tree);
+}
+
+// ---- the samples ---------------------------------------------------------
+
+void WriteSamples(const Tree& tree) {
+    tree.Write("soft-round.gbr", GimpBrush(32, 32, 1, SoftDab(32), "Soft round"));
+    tree.Write("ink-dab.gbr", GimpBrush(24, 24, 4, ColourDab(24), "Ink dab"));
+    tree.Write("grass.gih", GimpHose("Grass", "3 ncells:3 cellwidth:16 cellheight:16 step:100 dim:1",
+                                     {GimpBrush(16, 16, 1, SoftDab(16)), GimpBrush(16, 16, 1, Ramp(16, 16)),
+                                      GimpBrush(16, 16, 1, SoftDab(16))}));
+    tree.Write("pencil.kpp", TipPreset("Pencil", "pencil tip.gbr", GimpBrush(12, 12, 1, SoftDab(12), "Pencil tip")));
+    Bytes canvas = fixtures::EncodePng(8, 8, 1, Ramp(8, 8));
+    tree.Write("two-brushes.bundle",
+               fixtures::ZipArchive({
+                   {"mimetype", BytesOf("application/x-krita-resourcebundle")},
+                   {"paintoppresets/Dry ink.kpp", TipPreset("Dry ink", "dry.gbr", Bytes()), true},
+                   {"paintoppresets/Canvas grain.kpp", PatternPreset("Canvas grain", "dry.gbr", "canvas.png"), true},
+                   {"brushes/dry.gbr", GimpBrush(10, 10, 1, SoftDab(10), "Dry"), true},
+                   {"patterns/canvas.png", canvas},
+               }));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    bool samples = !arguments.empty() && arguments.front() == "--samples";
+    if (samples) arguments.erase(arguments.begin());
+    if (arguments.size() != 1 || arguments.front().empty() || arguments.front()[0] == '-') {
+        std::fputs("usage: make_fixture_tree [--samples] DIR\n", stderr);
+        return 2;
+    }
+    try {
+        Tree tree{std::filesystem::path(arguments.front())};
+        if (samples) {
+            WriteSamples(tree);
+        } else {
+            WriteTree(tree);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make_fixture_tree: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
