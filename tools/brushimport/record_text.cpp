@@ -44,12 +44,23 @@ const FloatField kFloatFields[] = {
 // Bitwise, so that -0.0 and NaN also show as changes.
 bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-std::string CurveText(const float (&points)[16][2], uint32_t count) {
+std::string CurveText(const float (&points)[16][2], uint32_t first, uint32_t end) {
     std::string text;
-    for (uint32_t i = 0; i < count && i < 16; ++i) {
-        text += (i ? " (" : "(") + FloatText(points[i][0]) + ", " + FloatText(points[i][1]) + ")";
+    for (uint32_t i = first; i < end && i < 16; ++i) {
+        text += (i > first ? " (" : "(") + FloatText(points[i][0]) + ", " + FloatText(points[i][1]) + ")";
     }
     return text;
+}
+
+// The curve's valid points, then any slot past them that is not zero: a
+// record may carry points its count does not cover, and the host gets them.
+void AddCurve(std::vector<FieldText>& fields, const std::string& name, const float (&points)[16][2], uint32_t count) {
+    if (count != 0) {
+        fields.push_back({name, std::to_string(count) + " points " + CurveText(points, 0, count)});
+    }
+    uint32_t end = 16;
+    while (end > count && SameFloat(points[end - 1][0], 0.0f) && SameFloat(points[end - 1][1], 0.0f)) --end;
+    if (end > count) fields.push_back({name + "_beyond_count", CurveText(points, count, end)});
 }
 
 }  // namespace
@@ -60,14 +71,8 @@ std::vector<FieldText> ChangedFields(const VelmoBrushParams& p) {
         float value = p.*field.member;
         if (!SameFloat(value, field.default_value)) fields.push_back({field.name, FloatText(value)});
     }
-    if (p.size_curve_count != 0) {
-        fields.push_back({"size_curve", std::to_string(p.size_curve_count) + " points " +
-                                            CurveText(p.size_curve, p.size_curve_count)});
-    }
-    if (p.opacity_curve_count != 0) {
-        fields.push_back({"opacity_curve", std::to_string(p.opacity_curve_count) + " points " +
-                                               CurveText(p.opacity_curve, p.opacity_curve_count)});
-    }
+    AddCurve(fields, "size_curve", p.size_curve, p.size_curve_count);
+    AddCurve(fields, "opacity_curve", p.opacity_curve, p.opacity_curve_count);
     if (p.follow_stroke != 0) fields.push_back({"follow_stroke", std::to_string(p.follow_stroke)});
     if (p.reserved != -1) fields.push_back({"reserved", std::to_string(p.reserved)});
     if (p.struct_size != sizeof(VelmoBrushParams)) fields.push_back({"struct_size", std::to_string(p.struct_size)});

@@ -12,6 +12,8 @@ namespace {
 // Pictures larger than this on either side are scaled down to fit.
 constexpr int32_t kTipBox = 256;
 constexpr int32_t kTextureBox = 160;
+// The dab drawn for a brush whose size is left to Velmo.
+constexpr double kStandInDab = 32;
 // Runs of more files than this show their file list folded.
 constexpr size_t kOpenFileList = 8;
 
@@ -133,7 +135,7 @@ std::string FileNameOf(const std::string& path) {
 // A number for SVG coordinates: fixed, short, locale-free.
 std::string Coordinate(double value) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
     return buffer;
 }
 
@@ -169,6 +171,33 @@ std::string Picture(const PlaneOutcome& plane, const char* what, int32_t box) {
     const bool checker = kind == "tip";
     return "<figure class=\"" + kind + "\">" + (checker ? "<span class=\"checker\">" + image + "</span>" : image) +
            "<figcaption>" + caption + "</figcaption></figure>";
+}
+
+// A brush without a tip image paints a round dab: drawn at the brush's size
+// (or a stand-in size when the record leaves it to Velmo), squashed by the
+// roundness, turned by the angle, its edge softened below the hardness.
+std::string RoundDab(const VelmoBrushParams& p, const std::string& id) {
+    const bool sized = std::isfinite(p.size) && p.size >= 1;
+    // Past the box the size only sets the scale, so a huge one is cut before it meets an integer.
+    const int32_t diameter = int32_t(std::ceil(std::min(sized ? double(p.size) : kStandInDab, 1e6)));
+    const Shown shown = FitInto(diameter, diameter, kTipBox);
+    const double side = std::max(shown.width, 4);
+    const double roundness = std::isfinite(p.roundness) && p.roundness > 0 ? std::min(double(p.roundness), 1.0) : 1.0;
+    const double angle = std::isfinite(p.angle) ? p.angle : 0.0;
+    const double hardness = std::isfinite(p.hardness) && p.hardness >= 0 ? std::min(double(p.hardness), 1.0) : 1.0;
+    const std::string c = Coordinate(side / 2);
+    std::string svg = "<span class=\"checker\"><svg width=\"" + Coordinate(side) + "\" height=\"" + Coordinate(side) +
+                      "\" viewBox=\"0 0 " + Coordinate(side) + " " + Coordinate(side) +
+                      "\"><defs><radialGradient id=\"" + id + "\"><stop offset=\"" + Coordinate(hardness * 0.999) +
+                      "\" stop-color=\"#000\"/><stop offset=\"1\" stop-color=\"#000\" stop-opacity=\"0\"/>"
+                      "</radialGradient></defs><ellipse cx=\"" +
+                      c + "\" cy=\"" + c + "\" rx=\"" + c + "\" ry=\"" + Coordinate(side / 2 * roundness) +
+                      "\" transform=\"rotate(" + Coordinate(-angle) + " " + c + " " + c + ")\" fill=\"url(#" + id +
+                      ")\"/></svg></span>";
+    std::string caption = "no tip image: round dab, ";
+    caption += sized ? "size " + FloatText(p.size) : "size left to Velmo";
+    if (sized && shown.percent != 100) caption += ", shown at " + std::to_string(shown.percent) + "%";
+    return "<figure class=\"tip dab\">" + svg + "<figcaption>" + caption + "</figcaption></figure>";
 }
 
 // A small plot of a pressure curve.  The axes span 0 to 1 and widen to take
@@ -212,7 +241,8 @@ std::string Card(const FileOutcome& file, size_t file_number, size_t index) {
     html += "<p class=\"meta\"><span class=\"kind\">" + HtmlText(KindName(p.kind)) + "</span> <a href=\"#file" +
             std::to_string(file_number) + "\" title=\"" + HtmlText(file.path) + "\">" +
             HtmlText(FileNameOf(file.path)) + "</a> &middot; brush " + std::to_string(index) + "</p>";
-    html += "<div class=\"pictures\">" + Picture(brush.tip, "tip", kTipBox) +
+    const bool dab = brush.tip.status != VELMO_OK;
+    html += "<div class=\"pictures\">" + (dab ? RoundDab(p, id + "-dab") : Picture(brush.tip, "tip", kTipBox)) +
             Picture(brush.texture, "texture", kTextureBox) + "</div>";
     std::string rows;
     for (const FieldText& field : ChangedFields(p)) {
