@@ -246,7 +246,7 @@ TEST_F(BundleImport, PresetsShareOneImageBudget) {
     const std::vector<std::pair<std::string, std::string>> textured = {
         {"Texture/Pattern/Enabled", "true"}, {"Texture/Pattern/PatternFileName", "paper.png"}};
     std::vector<ZipMember> members = {
-        {.name = "brushes/big.gbr", .data = big, .deflate = true},
+        {.name = "brushes/big.gbr", .data = big},
         {.name = "brushes/small.gbr", .data = small},
         {.name = "patterns/paper.png", .data = fixtures::EncodePng(2, 2, 1, {1, 2, 3, 4})},
         {.name = "paintoppresets/00.kpp", .data = Preset("small", "small.gbr", textured)},

@@ -29,16 +29,17 @@ ZipLayout ZipArchiveLayout(const std::vector<ZipMember>& members, const ZipOptio
     ZipLayout layout;
     Bytes& out = layout.bytes;
     std::vector<Bytes> packed_data;
+    std::vector<uint32_t> crcs;
     for (const ZipMember& member : members) {
         Bytes packed = member.raw ? *member.raw : member.deflate ? RawDeflate(member.data) : member.data;
         const uint16_t method = member.deflate ? 8 : 0;
+        crcs.push_back(PngChunkCrc("", member.data));
         layout.local_offsets.push_back(uint32_t(out.size()));
         // Local header: signature, version needed, common fields, name, extra.
         AppendLittleEndian32(out, 0x04034b50);
         AppendLittleEndian16(out, 20);
-        AppendCommonFields(out, method, PngChunkCrc("", member.data), uint32_t(packed.size()),
-                           uint32_t(member.data.size()), uint16_t(member.name.size()),
-                           uint16_t(member.local_extra.size()));
+        AppendCommonFields(out, method, crcs.back(), uint32_t(packed.size()), uint32_t(member.data.size()),
+                           uint16_t(member.name.size()), uint16_t(member.local_extra.size()));
         Append(out, member.name);
         Append(out, member.local_extra);
         Append(out, packed);
@@ -53,7 +54,7 @@ ZipLayout ZipArchiveLayout(const std::vector<ZipMember>& members, const ZipOptio
         AppendLittleEndian32(out, 0x02014b50);
         AppendLittleEndian16(out, 20);
         AppendLittleEndian16(out, 20);
-        AppendCommonFields(out, member.method.value_or(member.deflate ? 8 : 0), PngChunkCrc("", member.data),
+        AppendCommonFields(out, member.method.value_or(member.deflate ? 8 : 0), crcs[i],
                            member.compressed_size.value_or(uint32_t(packed_data[i].size())),
                            member.uncompressed_size.value_or(uint32_t(member.data.size())),
                            uint16_t(member.name.size()), uint16_t(member.central_extra.size()));
