@@ -1,0 +1,28 @@
+// ParseIni, then both mappings over the document: a SAI 1 tool inside a
+// SAI installation, and a SAI 2 scatter brush with its tip beside it.
+#include "fuzz_support.h"
+#include "import_limits.h"
+#include "ini_reader.h"
+#include "sai_mapping.h"
+#include "sai_tree.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace velmo;
+    static const fixtures::SaiTree tree;
+    const IniDocument document = ParseIni({data, size});
+    fuzz::Require(document.entries.size() <= kMaxIniEntries, "more INI entries than the cap");
+    for (const IniEntry& entry : document.entries) {
+        for (char c : entry.key) fuzz::Require(c < 'A' || c > 'Z', "an INI key not lower-cased");
+    }
+
+    ImportedBrush tool;
+    ResetBrushParams(tool.params);
+    MapToolParam(document, tree.Path("toolnrm/input.ini"), tree.root(), tool);
+    fuzz::CheckBrush(tool);
+
+    ImportedBrush scatter;
+    ResetBrushParams(scatter.params);
+    MapScatterParameters(document, tree.Path("scatter/leaf.ini"), scatter);
+    fuzz::CheckBrush(scatter);
+    return 0;
+}

@@ -1,0 +1,18 @@
+// ExtractPresetXml over whole preset files.
+#include <string>
+
+#include "fuzz_support.h"
+#include "import_limits.h"
+#include "preset_container.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace velmo;
+    std::string xml = "untouched";
+    if (ExtractPresetXml({data, size}, xml)) {
+        // The largest text is a compressed one that filled the last buffer.
+        fuzz::Require(xml.size() <= kPresetTextBuffers[2], "a preset text above the largest buffer");
+    } else {
+        fuzz::Require(xml == "untouched", "a failed extraction changed its output");
+    }
+    return 0;
+}

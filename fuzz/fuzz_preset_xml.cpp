@@ -1,0 +1,34 @@
+// The preset XML readings, then MapPreset with the input as a preset
+// file's text (so its embedded tips and patterns decode too).
+#include <string>
+
+#include "fuzz_support.h"
+#include "map_preset.h"
+#include "preset_xml.h"
+#include "sensors.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace velmo;
+    const std::string xml(reinterpret_cast<const char*>(data), size);
+
+    std::string value;
+    FindAttribute(xml, "Preset", "name", value);
+    FindAttribute(xml, "resource", "filename", value, size / 2);
+    FindParam(xml, "brush_definition", value);
+    ReadParamBool(xml, "PressureSize", false);
+    ReadParamNumber(xml, "OpacityValue", 1.0f);
+    ReadAttributeNumber(xml, "MaskGenerator", "diameter", 0.0f);
+    DecodeBase64(xml);
+    CurvePoints points;
+    bool fuzzy = false, drawing_angle = false;
+    fuzz::Require(ParseCurvePoints(xml, points) <= 16, "more than 16 curve points");
+    fuzz::Require(ReadPressureSensor(xml, points, &fuzzy, &drawing_angle) <= 16, "more than 16 sensor points");
+    fuzz::Require(ReadSensorCurve(xml, "Size", points, &fuzzy, &drawing_angle) <= 16, "more than 16 size points");
+
+    ResourceSource source;
+    source.preset_text = &xml;
+    ImportedBrush brush;
+    MapPreset(xml, "fuzz", source, brush);
+    fuzz::CheckBrush(brush);
+    return 0;
+}

@@ -1,0 +1,29 @@
+// LoadTipImage over GIMP brushes, hoses and PNG tips.  The first byte
+// picks the reader (its value modulo 3: gbr, gih, png) and, from its top
+// bit, the colour-as-mask reading; the rest is the file.
+#include <string>
+
+#include "fuzz_support.h"
+#include "gimp_brush.h"
+#include "import_limits.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace velmo;
+    if (size == 0) return 0;
+    static const char* const kNames[] = {"tip.gbr", "tip.gih", "tip.png"};
+    const uint8_t selector = data[0] % 3;
+    const bool color_as_mask = (data[0] & 0x80) != 0;
+    const std::span<const uint8_t> file(data + 1, size - 1);
+
+    GrayPlane plane;
+    std::string name;
+    int32_t tip_count = -1;
+    if (LoadTipImage(kNames[selector], file, plane, &name, &tip_count, color_as_mask)) {
+        fuzz::Require(!plane.empty(), "a loaded tip is empty");
+        fuzz::CheckPlane(plane, selector == 2 ? INT32_MAX : int32_t(kMaxTipSide));
+        fuzz::Require(tip_count >= 1 && tip_count <= 4096, "tip count outside 1..4096");
+    } else {
+        fuzz::CheckPlane(plane, INT32_MAX);
+    }
+    return 0;
+}

@@ -1,0 +1,177 @@
+// Writes the seed corpora: one folder per fuzz target below the folder
+// named on the command line, from the test builders and, when present, the
+// installed gimp-data and krita-data files (copied at run time, never kept
+// in the repository).  Inputs for targets that pick a reader by their
+// first byte get that byte in front.
+//
+//   fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA]
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bmp_fixtures.h"
+#include "hostile_fixtures.h"
+#include "kpp_fixtures.h"
+#include "preset_container.h"
+#include "preset_fixtures.h"
+#include "zip_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+
+// Real files above this are left out: every mutation would copy them.
+constexpr uintmax_t kMaxSeedBytes = 1 << 20;
+
+fs::path g_out;
+int g_written = 0;
+
+void Seed(const std::string& target, const std::string& name, const Bytes& bytes, int selector = -1) {
+    fs::create_directories(g_out / target);
+    std::ofstream file(g_out / target / name, std::ios::binary | std::ios::trunc);
+    if (selector >= 0) file.put(char(selector));
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ++g_written;
+}
+
+Bytes Slurp(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string ExtensionOf(const std::string& name) { return name.substr(name.rfind('.') + 1); }
+
+int PaintopSelector(const std::string& extension) {
+    for (int i = 0; i < 4; ++i) {
+        if (extension == hostile::kPaintopExtensions[i]) return i;
+    }
+    return -1;
+}
+
+std::vector<fs::path> Files(const fs::path& root, const std::vector<std::string>& extensions) {
+    std::vector<fs::path> found;
+    if (!fs::exists(root)) return found;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        if (!item.is_regular_file() || item.file_size() > kMaxSeedBytes) continue;
+        const std::string extension = item.path().extension().string();
+        for (const std::string& wanted : extensions) {
+            if (extension == "." + wanted) found.push_back(item.path());
+        }
+    }
+    return found;
+}
+
+// The preset text of a preset file, as the XML target's seed.
+void PresetTextSeed(const std::string& name, const Bytes& preset_file) {
+    std::string xml;
+    if (velmo::ExtractPresetXml(preset_file, xml)) Seed("fuzz_preset_xml", name + ".xml", fixtures::BytesOf(xml));
+}
+
+void BuilderSeeds() {
+    for (const hostile::Fixture& fixture : hostile::PaintopFixtures()) {
+        const std::string extension = ExtensionOf(fixture.name);
+        const int selector = PaintopSelector(extension);
+        Seed("fuzz_import_paintop", fixture.name, fixture.bytes, selector);
+        if (extension == "kpp") Seed("fuzz_preset_container", fixture.name, fixture.bytes);
+        if (extension == "bundle") Seed("fuzz_zip", fixture.name, fixture.bytes);
+        if (extension == "gbr") Seed("fuzz_tip_image", fixture.name, fixture.bytes, 0);
+        if (extension == "gih") Seed("fuzz_tip_image", fixture.name, fixture.bytes, 1);
+    }
+    for (const hostile::Fixture& fixture : hostile::ToolparamFixtures()) {
+        std::string flat = fixture.name;
+        for (char& c : flat) c = c == '/' ? '_' : c;
+        for (size_t place = 0; place < hostile::kToolparamPlaceCount; ++place) {
+            if (fixture.name == hostile::kToolparamPlaces[place]) {
+                Seed("fuzz_import_toolparam", flat, fixture.bytes, int(place));
+            }
+        }
+        const std::string extension = ExtensionOf(fixture.name);
+        if (extension == "ini") Seed("fuzz_ini", flat, fixture.bytes);
+        if (extension == "conf") Seed("fuzz_sai_list", flat, fixture.bytes);
+        if (extension == "bmp") Seed("fuzz_bmp", flat, fixture.bytes);
+    }
+
+    // PNG tips of every channel layout.
+    for (int channels = 1; channels <= 4; ++channels) {
+        Bytes pixels(size_t(5 * 3 * channels));
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 17);
+        Seed("fuzz_tip_image", "png" + std::to_string(channels), fixtures::EncodePng(5, 3, channels, pixels), 2);
+    }
+
+    // Preset texts: the embedded-resource form, sensors, an auto tip.
+    const std::string sensor =
+        "<!DOCTYPE params> <params id=\"sensorslist\"> <ChildSensor id=\"pressure\"> "
+        "<curve>0,0;0.5,0.2;1,1;</curve> </ChildSensor> <ChildSensor id=\"fuzzy\"/> </params>";
+    Seed("fuzz_preset_xml", "sensors.xml",
+         fixtures::BytesOf(fixtures::PresetXml(
+             "Sensors", "paintbrush",
+             {{"PressureSize", "true"},
+              {"SizeSensor", sensor},
+              {"OpacitySensor", sensor},
+              {"OpacityValue", "0.5"},
+              {"brush_definition", "<Brush type=\"gbr_brush\" filename=\"t.gbr\"/>"}},
+             fixtures::EmbeddedResource("brushes", "t.gbr", fixtures::GimpBrush(2, 2, 1, {0, 80, 160, 240})))));
+    for (const hostile::Fixture& fixture : hostile::PaintopFixtures()) {
+        if (ExtensionOf(fixture.name) == "kpp") PresetTextSeed(fixture.name, fixture.bytes);
+    }
+
+    // Lists with every line form.
+    Seed("fuzz_sai_list", "forms.conf",
+         fixtures::BytesOf("\xEF\xBB\xBF"
+                           "1,a.bmp\r\n\r\n  7 , b\\c.bmp , d \n2,\nplain.bmp\n-5,x\n99999,y\n"));
+}
+
+void RealSeeds(const fs::path& gimp, const fs::path& krita) {
+    for (const fs::path& path : Files(gimp, {"gbr", "gih"})) {
+        const std::string extension = path.extension().string().substr(1);
+        const std::string name = "gimp_" + path.filename().string();
+        const Bytes bytes = Slurp(path);
+        Seed("fuzz_tip_image", name, bytes, extension == "gbr" ? 0 : 1);
+        Seed("fuzz_import_paintop", name, bytes, PaintopSelector(extension));
+    }
+    // Real presets, and a small bundle of the smaller ones with a few real
+    // tips (the installed bundles are too large to mutate quickly).
+    std::vector<fixtures::ZipMember> members = {{"mimetype", fixtures::BytesOf("application/x-krita-resourcebundle")}};
+    for (const fs::path& path : Files(krita / "paintoppresets", {"kpp"})) {
+        const Bytes bytes = Slurp(path);
+        Seed("fuzz_preset_container", path.filename().string(), bytes);
+        Seed("fuzz_import_paintop", path.filename().string(), bytes, 0);
+        PresetTextSeed(path.filename().string(), bytes);
+        if (bytes.size() < 4096) members.push_back({"paintoppresets/" + path.filename().string(), bytes, true});
+    }
+    for (const fs::path& path : Files(gimp, {"gbr"})) {
+        if (fs::file_size(path) < 4096) members.push_back({"brushes/" + path.filename().string(), Slurp(path)});
+    }
+    if (members.size() > 1) {
+        const Bytes bundle = fixtures::ZipArchive(members);
+        Seed("fuzz_zip", "real.bundle", bundle);
+        Seed("fuzz_import_paintop", "real.bundle", bundle, 1);
+    }
+    for (const fs::path& path : Files(krita / "patterns", {"png"})) {
+        if (fs::file_size(path) > kMaxSeedBytes / 4) continue;
+        Seed("fuzz_tip_image", "pattern_" + path.filename().string(), Slurp(path), 2);
+    }
+    for (const fs::path& path : Files(krita / "brushes", {"gbr", "gih", "png"})) {
+        const std::string extension = path.extension().string().substr(1);
+        const int selector = extension == "gbr" ? 0 : extension == "gih" ? 1 : 2;
+        Seed("fuzz_tip_image", "krita_" + path.filename().string(), Slurp(path), selector);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA]\n");
+        return 2;
+    }
+    g_out = argv[1];
+    BuilderSeeds();
+    RealSeeds(argc > 2 ? argv[2] : "/usr/share/gimp/2.0/brushes", argc > 3 ? argv[3] : "/usr/share/krita");
+    std::printf("%d seeds in %s\n", g_written, g_out.c_str());
+    return 0;
+}

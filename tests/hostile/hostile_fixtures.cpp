@@ -1,0 +1,215 @@
+#include "hostile_fixtures.h"
+
+#include "bmp_fixtures.h"
+#include "kpp_fixtures.h"
+#include "preset_fixtures.h"
+#include "sai_tree.h"
+#include "zip_fixtures.h"
+
+namespace hostile {
+
+using fixtures::Bytes;
+
+namespace {
+
+Bytes Ramp(size_t count, uint8_t step) {
+    Bytes out(count);
+    for (size_t i = 0; i < count; ++i) out[i] = uint8_t(i * step);
+    return out;
+}
+
+// Pressure sensors with curves, a textured engine: the readings that take
+// the most text apart.
+std::vector<std::pair<std::string, std::string>> DynamicsParams() {
+    const std::string pressure =
+        "<!DOCTYPE params> <params id=\"pressure\"> <curve>0,0;0.25,0.6;1,1;</curve> </params> ";
+    return {
+        {"PressureSize", "true"},
+        {"SizeSensor", pressure},
+        {"SizeValue", "0.8"},
+        {"OpacityValue", "0.9"},
+        {"FlowValue", "0.7"},
+        {"PressureScatter", "true"},
+        {"ScatterValue", "0.5"},
+        {"Scattering/AxisY", "true"},
+        {"RotationSensor", "<!DOCTYPE params> <params id=\"drawingangle\"/>"},
+        {"PaintOpSettings/isAirbrushing", "true"},
+        {"PaintOpSettings/rate", "20"},
+        {"Texture/Pattern/Enabled", "true"},
+        {"Texture/Pattern/PatternFileName", "paper.png"},
+        {"Texture/Pattern/Scale", "0.5"},
+        {"Texture/Strength/Value", "0.8"},
+        {"HorizontalMirrorEnabled", "true"},
+    };
+}
+
+std::string PngTipDefinition(const std::string& file_name) {
+    return "<Brush type=\"png_brush\" filename=\"" + file_name +
+           "\" ColorAsMask=\"1\" angle=\"0.5\" scale=\"0.5\" spacing=\"0.1\" BrushVersion=\"2\"/> ";
+}
+
+std::string AutoTipDefinition() {
+    return "<Brush type=\"auto_brush\" spacing=\"0.1\" angle=\"0\" randomness=\"0.2\"> <MaskGenerator ratio=\"0.5\" "
+           "type=\"rect\" vfade=\"0.5\" hfade=\"0.5\" spikes=\"2\" diameter=\"40\"/> </Brush> ";
+}
+
+}  // namespace
+
+std::vector<Fixture> PaintopFixtures() {
+    const Bytes grey_tip = fixtures::GimpBrush(5, 4, 1, Ramp(20, 13), "Grey tip");
+    const Bytes colour_tip = fixtures::GimpBrush(3, 3, 4, Ramp(36, 7), "Colour tip");
+    const Bytes hose = fixtures::GimpHose("Hose", "2 ncells:2 cellwidth:5 cellheight:4 dimension:1 rank0:2",
+                                          {grey_tip, fixtures::GimpBrush(5, 4, 1, Ramp(20, 3), "Second")});
+    const Bytes png_tip = fixtures::EncodePng(6, 5, 2, Ramp(60, 9));
+    const Bytes paper = fixtures::EncodePng(8, 8, 3, Ramp(192, 5));
+
+    auto params = DynamicsParams();
+    params.push_back({"brush_definition", PngTipDefinition("tip.png")});
+    const std::string embedded = fixtures::PresetXml("Embedded", "paintbrush", params,
+                                                     fixtures::EmbeddedResource("brushes", "tip.png", png_tip) +
+                                                         fixtures::EmbeddedResource("patterns", "paper.png", paper));
+    const std::string hose_preset = fixtures::PresetXml(
+        "Hose preset", "paintbrush",
+        {{"brush_definition", "<Brush type=\"gbr_brush\" filename=\"hose.gih\" spacing=\"0.2\"/> "}},
+        fixtures::EmbeddedResource("brushes", "hose.gih", hose));
+    const std::string auto_preset = fixtures::PresetXml(
+        "Auto", "colorsmudge", {{"brush_definition", AutoTipDefinition()}, {"SmudgeRateValue", "0.4"}});
+    const std::string member_preset = fixtures::PresetXml("Member", "paintbrush",
+                                                          {{"brush_definition", PngTipDefinition("tip.png")},
+                                                           {"Texture/Pattern/Enabled", "true"},
+                                                           {"Texture/Pattern/PatternFileName", "paper.png"}});
+
+    const Bytes bundle = fixtures::ZipArchive({
+        {"mimetype", fixtures::BytesOf("application/x-krita-resourcebundle")},
+        {"paintoppresets/member.kpp", fixtures::KppFile(member_preset), true},
+        {"paintoppresets/auto.kpp", fixtures::KppFile(auto_preset, "tEXt")},
+        {"paintoppresets/hose.kpp", fixtures::KppFile(hose_preset), true},
+        {"brushes/tip.png", png_tip},
+        {"brushes/hose.gih", hose, true},
+        {"patterns/paper.png", paper, true},
+    });
+
+    return {
+        {"grey.gbr", grey_tip},
+        {"colour.gbr", colour_tip},
+        {"hose.gih", hose},
+        {"embedded.kpp", fixtures::KppFile(embedded)},
+        {"embedded_itxt.kpp", fixtures::KppFile(embedded, "iTXt")},
+        {"hose.kpp", fixtures::KppFile(hose_preset, "tEXt")},
+        {"auto.kpp", fixtures::KppFile(auto_preset)},
+        {"presets.bundle", bundle},
+    };
+}
+
+std::vector<Fixture> ToolparamFixtures() {
+    using fixtures::BytesOf;
+    using fixtures::CrLfText;
+    fixtures::BmpOptions top_down;
+    top_down.top_down = true;
+    fixtures::BmpOptions eight;
+    eight.bits_per_pixel = 8;
+    fixtures::BmpOptions thirty_two;
+    thirty_two.bits_per_pixel = 32;
+    return {
+        {"toolnrm/input.ini",
+         CrLfText({"[ToolParam]", "id=4", "name=Water", "size=125", "minsize=30", "dens=80", "edge=60", "blend=40",
+                   "moist=20", "color=50", "qual=2", "bshpr=1", "bshtex=1", "bshtex_dens=70"})},
+        {"scatter/leaf.ini", CrLfText({"[Parameters]", "scattering=50", "scaling=50", "anglecontrol=2", "sizejitter=20",
+                                       "anglejitter=30", "useoriginalsize=1", "spacing=40"})},
+        {"brushform.conf", CrLfText(fixtures::kBrushformLines)},
+        {"brushtex.conf", CrLfText(fixtures::kBrushtexLines)},
+        {"papertex.conf", CrLfText(fixtures::kPapertexLines)},
+        {"blotmap/input.bmp", fixtures::Bmp(7, 5, Ramp(35, 7), eight)},
+        {"brushtex/input.bmp", fixtures::Bmp(6, 3, Ramp(18, 11), top_down)},
+        {"papertex/input.bmp", fixtures::Bmp(5, 4, Ramp(20, 9), thirty_two)},
+        {"elemap/input.bmp", fixtures::FlatBmp(4, 4, 90)},
+        {"scatter/input.bmp", fixtures::Bmp(9, 2, Ramp(18, 14))},
+        {"input.bmp", fixtures::Bmp(3, 7, Ramp(21, 12), eight)},
+    };
+}
+
+namespace {
+
+// Deflate's bits, least significant first.
+class BitWriter {
+public:
+    void Put(uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) PutBit((value >> i) & 1);
+    }
+    // A Huffman code goes most significant bit first.
+    void PutCode(uint32_t code, int length) {
+        for (int i = length - 1; i >= 0; --i) PutBit((code >> i) & 1);
+    }
+    void PutZeroBits(uint64_t count) {
+        while (count > 0 && bit_ != 0) {
+            PutBit(0);
+            --count;
+        }
+        bytes_.resize(bytes_.size() + size_t(count / 8), 0);
+        for (uint64_t i = 0; i < count % 8; ++i) PutBit(0);
+    }
+    Bytes Finish() { return std::move(bytes_); }
+
+private:
+    void PutBit(uint32_t bit) {
+        if (bit_ == 0) bytes_.push_back(0);
+        bytes_.back() |= uint8_t(bit << bit_);
+        bit_ = (bit_ + 1) % 8;
+    }
+    Bytes bytes_;
+    int bit_ = 0;
+};
+
+// A zlib stream of `count` zero bytes (count >= 1) in one dynamic block
+// whose codes are: literal 0 "10", end of block "11", length 258 "0";
+// distances 1 "0" and 2 "1".
+Bytes ZlibZeroStream(uint64_t count) {
+    BitWriter out;
+    out.Put(1, 1);   // last block
+    out.Put(2, 2);   // dynamic Huffman
+    out.Put(29, 5);  // 286 literal/length codes
+    out.Put(1, 5);   // 2 distance codes
+    out.Put(14, 4);  // 18 code-length codes, in the order 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1
+    const uint32_t code_length_lengths[18] = {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2};
+    for (uint32_t length : code_length_lengths) out.Put(length, 3);
+    // Code-length codes: 18 "0", 1 "10", 2 "11".
+    auto zeros = [&](uint32_t run) {  // symbol 18: 11..138 zero lengths
+        out.PutCode(0, 1);
+        out.Put(run - 11, 7);
+    };
+    out.PutCode(3, 2);  // literal 0: length 2
+    zeros(138);
+    zeros(117);         // literals 1..255 unused
+    out.PutCode(3, 2);  // end of block: length 2
+    zeros(28);          // lengths 257..284 unused
+    out.PutCode(2, 2);  // length 258: length 1
+    out.PutCode(2, 2);  // distance 1: length 1
+    out.PutCode(2, 2);  // distance 2: length 1
+
+    out.PutCode(2, 2);  // the first zero as a literal
+    const uint64_t copies = (count - 1) / 258;
+    out.PutZeroBits(copies * 2);  // each copy: length 258 "0", distance 1 "0"
+    for (uint64_t i = 0; i < (count - 1) % 258; ++i) out.PutCode(2, 2);
+    out.PutCode(3, 2);  // end of block
+
+    Bytes stream = out.Finish();
+    stream.insert(stream.begin(), 2, 0);
+    stream[0] = 0x78;  // deflate, 32 KiB window
+    stream[1] = 0x01;  // no dictionary; the pair is a multiple of 31
+    // Adler-32 of zeros: the low sum stays 1, the high sum counts the bytes.
+    fixtures::AppendBigEndian32(stream, uint32_t((count % 65521) << 16 | 1));
+    return stream;
+}
+
+}  // namespace
+
+Bytes ZeroGrey16Png(uint32_t width, uint32_t height) {
+    Bytes header;
+    fixtures::AppendBigEndian32(header, width);
+    fixtures::AppendBigEndian32(header, height);
+    header.insert(header.end(), {16, 0, 0, 0, 0});  // 16-bit grey, deflate, no interlace
+    const uint64_t row_bytes = 1 + uint64_t(width) * 2;
+    return fixtures::PngFile({{"IHDR", header}, {"IDAT", ZlibZeroStream(row_bytes * height)}, {"IEND", {}}});
+}
+
+}  // namespace hostile

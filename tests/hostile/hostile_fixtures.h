@@ -1,0 +1,47 @@
+// The files that the hostile-input sweeps and the fuzzers' seeds start
+// from, made by the test builders, and the places they are imported from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+
+namespace hostile {
+
+struct Fixture {
+    std::string name;  // see the two lists below for what the name means
+    fixtures::Bytes bytes;
+};
+
+// paintop_import's files, one of each kind the plug-in reads: GIMP tips,
+// presets with embedded tips and patterns, a bundle.  The name is a file
+// name whose extension picks the reader.
+std::vector<Fixture> PaintopFixtures();
+
+// toolparam_import's files: the name is the path below a fixtures::SaiTree
+// where the file goes, one of kToolparamPlaces.
+std::vector<Fixture> ToolparamFixtures();
+
+// Where a toolparam input is written.  The first two lie in an installation
+// whose lists stay intact; the rest in a second installation whose lists and
+// bitmaps the inputs replace.
+inline const char* const kToolparamPlaces[] = {
+    "toolnrm/input.ini", "scatter/leaf.ini",  "brushform.conf",     "brushtex.conf",      "papertex.conf",
+    "other.conf",        "blotmap/input.bmp", "brushtex/input.bmp", "papertex/input.bmp", "elemap/input.bmp",
+    "bristle/input.bmp", "scatter/input.bmp", "input.bmp",
+};
+inline constexpr size_t kToolparamPlaceCount = sizeof kToolparamPlaces / sizeof kToolparamPlaces[0];
+inline constexpr size_t kToolparamToolPlaces = 2;  // places below this index read the intact installation
+
+// paintop_import's extensions, in the order the import fuzzer picks them.
+inline const char* const kPaintopExtensions[] = {"kpp", "bundle", "gih", "gbr"};
+
+// A PNG of 16-bit grey, `width` x `height`, whose image data is one zlib
+// stream of zero rows written directly (filter byte 0 and zero samples):
+// a dynamic-Huffman block that spends 2 bits on each 258 bytes, so a
+// gigabyte of rows takes about a megabyte.
+fixtures::Bytes ZeroGrey16Png(uint32_t width, uint32_t height);
+
+}  // namespace hostile

@@ -1,0 +1,26 @@
+// Every allocation of a toolparam import refused in turn, over a tool file
+// in a SAI installation, a resource list and bare bitmaps: each run ends in
+// success or in the memory failure, and gives back all it took.
+#include <gtest/gtest.h>
+
+#include "allocation_sweep.h"
+#include "hostile_fixtures.h"
+#include "sai_tree.h"
+
+namespace {
+
+TEST(AllocationFailure, ToolparamImportsSurviveEveryRefusal) {
+    const fixtures::SaiTree tools;
+    const fixtures::SaiTree inputs;
+    for (const hostile::Fixture& fixture : hostile::ToolparamFixtures()) {
+        const bool in_tools =
+            fixture.name == hostile::kToolparamPlaces[0] || fixture.name == hostile::kToolparamPlaces[1];
+        const std::string path = (in_tools ? tools : inputs).Write(fixture.name, fixture.bytes);
+        const tracker::SweepResult result = tracker::SweepAllocationFailures(path);
+        EXPECT_GT(result.runs, 0u) << fixture.name << ": the import allocated nothing";
+        for (const std::string& fault : result.faults) ADD_FAILURE() << fixture.name << ": " << fault;
+        std::printf("%-20s %llu refusals survived\n", fixture.name.c_str(), (unsigned long long)result.runs);
+    }
+}
+
+}  // namespace
