@@ -106,6 +106,22 @@ protected:
     const std::filesystem::path root_ = std::filesystem::path(VELMO_KRITA_DATA) / "bundles";
 };
 
+TEST_F(BundleCorpus, EveryMemberUnpacksToItsSize) {
+    // About a quarter of these Deflate streams end exactly with their bytes.
+    for (const auto& item : std::filesystem::directory_iterator(root_)) {
+        if (item.path().extension() != ".bundle") continue;
+        const std::vector<uint8_t> archive = Slurp(item.path());
+        std::vector<ZipEntry> entries;
+        ASSERT_TRUE(ReadZipDirectory(archive, entries)) << item.path();
+        EXPECT_FALSE(entries.empty()) << item.path();
+        for (const ZipEntry& entry : entries) {
+            std::vector<uint8_t> member;
+            ASSERT_TRUE(ExtractZipMember(archive, entry, member)) << item.path() << " " << entry.name;
+            EXPECT_EQ(member.size(), entry.uncompressed_size) << item.path() << " " << entry.name;
+        }
+    }
+}
+
 TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTip) {
     for (const char* file :
          {"Krita_3_Default_Resources.bundle", "Krita_4_Default_Resources.bundle", "RGBA_brushes.bundle"}) {
