@@ -43,6 +43,8 @@ const char kUsage[] =
     "                  its path, plugin, status, message and log lines; per\n"
     "                  brush every record field by its name, the notes as a\n"
     "                  list, and the tip and texture sizes (null when absent).\n"
+    "                  A curve lists its counted [x, y] points; slots past the\n"
+    "                  count that are not zero follow as <curve>_beyond_count.\n"
     "                  Floats that are not finite appear as \"nan\", \"inf\",\n"
     "                  \"-inf\"; bytes that are not UTF-8 become U+FFFD.\n"
     "  --out DIR       also write a report to DIR (made when missing): each\n"
@@ -63,7 +65,8 @@ const char kUsage[] =
     "  --              every argument after it is a FILE\n"
     "\n"
     "While several files or a bundle are imported, a progress line is shown\n"
-    "on stderr when stderr is a terminal, and never otherwise.\n"
+    "on stderr when stderr is a terminal, and never otherwise; there, too,\n"
+    "--out ends by saying where the report is.\n"
     "\n"
     "Exit status: 0 when every file imported; otherwise the plug-in's status\n"
     "code (2, 3, 5) of the last file that failed, with its message on stderr;\n"
@@ -248,6 +251,8 @@ int Run(const std::vector<std::string>& arguments) {
         if (!WriteWholeFile(index, HtmlReport(outcomes))) {
             std::fprintf(stderr, "brushimport: cannot write %s\n", PrintableText(index).c_str());
             exit_status = 1;
+        } else if (StderrIsTerminal()) {
+            std::fprintf(stderr, "brushimport: report written to %s\n", PrintableText(index).c_str());
         }
     }
     for (LoadedPlugin& plugin : plugins) UnloadPlugin(plugin);

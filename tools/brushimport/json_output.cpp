@@ -24,10 +24,23 @@ Json FloatJson(float value) {
     return number;
 }
 
-Json CurveJson(const float (&points)[16][2], uint32_t count) {
+Json CurveJson(const float (&points)[16][2], uint32_t first, uint32_t end) {
     Json curve = Json::array();
-    for (uint32_t i = 0; i < count && i < 16; ++i) curve.push_back({FloatJson(points[i][0]), FloatJson(points[i][1])});
+    for (uint32_t i = first; i < end && i < 16; ++i)
+        curve.push_back({FloatJson(points[i][0]), FloatJson(points[i][1])});
     return curve;
+}
+
+// A curve's valid points under `name`, and under name + "_beyond_count" any
+// slots past them up to the last one that is not zero: the host receives
+// those too, so two imports that differ there must not compare equal.
+void AddCurve(Json& json, const std::string& name, const float (&points)[16][2], uint32_t count) {
+    json[name] = CurveJson(points, 0, count);
+    json[name + "_count"] = count;
+    uint32_t end = 16;
+    auto zero = [](float value) { return value == 0.0f && !std::signbit(value); };
+    while (end > count && zero(points[end - 1][0]) && zero(points[end - 1][1])) --end;
+    if (end > count) json[name + "_beyond_count"] = CurveJson(points, count, end);
 }
 
 Json NotesJson(std::string_view notes) {
@@ -62,10 +75,8 @@ Json BrushJson(const BrushOutcome& brush, size_t index) {
     json["opacity"] = FloatJson(p.opacity);
     json["flow"] = FloatJson(p.flow);
     json["spacing"] = FloatJson(p.spacing);
-    json["size_curve"] = CurveJson(p.size_curve, p.size_curve_count);
-    json["size_curve_count"] = p.size_curve_count;
-    json["opacity_curve"] = CurveJson(p.opacity_curve, p.opacity_curve_count);
-    json["opacity_curve_count"] = p.opacity_curve_count;
+    AddCurve(json, "size_curve", p.size_curve, p.size_curve_count);
+    AddCurve(json, "opacity_curve", p.opacity_curve, p.opacity_curve_count);
     json["scatter"] = FloatJson(p.scatter);
     json["size_jitter"] = FloatJson(p.size_jitter);
     json["angle_jitter"] = FloatJson(p.angle_jitter);
