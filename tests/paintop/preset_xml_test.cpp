@@ -22,7 +22,9 @@ TEST(FindParam, ValueRules) {
         std::string value;
     } cases[] = {
         {"name then type", Param("Flag", Cdata("true")), "Flag", true, "true"},
-        {"type then name", "<param type=\"string\" name=\"Flag\">" + Cdata("true") + "</param>", "Flag", false, ""},
+        {"type then name", "<param type=\"string\" name=\"Flag\">" + Cdata("true") + "</param>", "Flag", true, "true"},
+        {"name in a later tag's value is no tag", "<param type=\"a\"> name=\"K\"</param>" + Param("K", "v"), "K", true, "v"},
+        {"type-first tag earlier wins", "<param type=\"s\" name=\"K\">one</param>" + Param("K", "two"), "K", true, "one"},
         {"name alone", "<param name=\"Flag\">on</param>", "Flag", true, "on"},
         {"blanks and a line feed trimmed", Param("N", Cdata(" 0.25 \n")), "N", true, "0.25"},
         {"all four blanks trimmed", Param("N", Cdata("\t\r\n x \t\r\n")), "N", true, "x"},
@@ -41,7 +43,9 @@ TEST(FindParam, ValueRules) {
         {"first </param> ends it", "<param name=\"K\">a</param>b</param>", "K", true, "a"},
         {"case-sensitive key", Param("size", "1"), "Size", false, ""},
         {"case-sensitive element", "<Param name=\"K\">1</Param>", "K", false, ""},
-        {"two blanks before name", "<param  name=\"K\">1</param>", "K", false, ""},
+        {"two blanks before name", "<param  name=\"K\">1</param>", "K", true, "1"},
+        {"name glued to the element", "<paramname=\"K\">1</param>", "K", false, ""},
+        {"an unclosed tag ends the search", "<param type=\"s\" <param name=\"K\"", "K", false, ""},
         {"opening tag never closed", "<param name=\"K\"", "K", false, ""},
         {"no </param>", "<param name=\"K\">1", "K", false, ""},
         {"empty text", "", "K", false, ""},
@@ -71,7 +75,7 @@ TEST(ReadParamBool, OnlyTrueAndOneAreTrue) {
         {Param("B", Cdata("")), true, false},
         {"", true, true},  // absent: the default
         {"", false, false},
-        {"<param type=\"string\" name=\"B\">true</param>", false, false},
+        {"<param type=\"string\" name=\"B\">true</param>", false, true},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadParamBool(c.xml, "B", c.fallback), c.expected) << c.xml;
 }

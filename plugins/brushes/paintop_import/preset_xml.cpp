@@ -9,6 +9,7 @@ namespace {
 constexpr std::string_view kCdataOpen = "<![CDATA[";
 constexpr std::string_view kCdataClose = "]]>";
 constexpr std::string_view kParamClose = "</param>";
+constexpr std::string_view kParamOpen = "<param ";
 
 bool IsTrimmed(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -54,10 +55,23 @@ float ReadAttributeNumber(std::string_view text, std::string_view tag, std::stri
     return ConvertNumber(value, fallback);
 }
 
+// The end of the first "<param" opening tag that carries ` name="key"`,
+// or npos.  Presets write the attributes in either order (`type` first is
+// the common form), so the name may stand anywhere inside the tag.
+static size_t FindParamTagEnd(std::string_view text, std::string_view key) {
+    const std::string name_attribute = " name=\"" + std::string(key) + "\"";
+    for (size_t tag = text.find(kParamOpen); tag != std::string_view::npos; tag = text.find(kParamOpen, tag + 1)) {
+        const size_t tag_end = text.find('>', tag);
+        // No later tag can close either: stop rather than rescan the tail.
+        if (tag_end == std::string_view::npos) return std::string_view::npos;
+        const std::string_view attributes = text.substr(tag + kParamOpen.size() - 1, tag_end - tag - kParamOpen.size() + 1);
+        if (attributes.find(name_attribute) != std::string_view::npos) return tag_end;
+    }
+    return std::string_view::npos;
+}
+
 bool FindParam(std::string_view text, std::string_view key, std::string& out) {
-    const size_t found = text.find("<param name=\"" + std::string(key) + "\"");
-    if (found == std::string_view::npos) return false;
-    const size_t open_end = text.find('>', found);
+    const size_t open_end = FindParamTagEnd(text, key);
     if (open_end == std::string_view::npos) return false;
     const size_t close = text.find(kParamClose, open_end + 1);
     if (close == std::string_view::npos) return false;
