@@ -81,6 +81,12 @@ TEST(FindResource, EmbeddedResourcesMatchTypeAndNameExactly) {
          "<resource type=\"brushes\" filename=\"a.gbr\"><![CDATA[]]></resource>" +
              EmbeddedResource("brushes", "a.gbr", a),
          "brushes", "a.gbr", std::nullopt},
+        // Line breaks and junk inside the Base64 text are skipped.
+        {"junk in the data", "<resource type=\"brushes\" filename=\"a.gbr\"><![CDATA[\nAQ\r\n I*D]]></resource>",
+         "brushes", "a.gbr", a},
+        // A value without its closing quote ends nowhere inside the tag.
+        {"unterminated attribute", "<resource type=\"brushes\" filename=\"a.gbr><![CDATA[AQID]]></resource>", "brushes",
+         "a.gbr", std::nullopt},
         {"no closing tag", "<resource type=\"brushes\" filename=\"a.gbr\"><![CDATA[AQID]]>", "brushes", "a.gbr",
          std::nullopt},
         {"opening tag never closed", "<resource type=\"brushes\" filename=\"a.gbr\"", "brushes", "a.gbr", std::nullopt},

@@ -147,10 +147,11 @@ void MapTexture(std::string_view xml, ResourceSource& source, ImportedBrush& bru
             if (ReadParamBool(xml, "Texture/Pattern/Invert", false)) {
                 for (uint8_t& v : brush.texture.pixels) v = uint8_t(255 - v);
             }
+            // Clamped before the cast; a NaN would count as below the range.
             const float mode_value = ReadParamNumber(xml, "Texture/Pattern/TexturingMode", 0.0f);
-            const int32_t mode = mode_value < -1000.0f  ? -1000
-                                 : mode_value > 1000.0f ? 1000
-                                                        : int32_t(mode_value);  // truncated toward zero
+            const int32_t mode = !(mode_value >= -1000.0f) ? -1000
+                                 : mode_value > 1000.0f    ? 1000
+                                                           : int32_t(mode_value);  // truncated toward zero
             if (mode != 0 && mode != 1) {
                 AddNote(p, "pattern texturing mode " + DecimalText(mode) +
                                " (height/lightness family) applied as plain grain");
