@@ -79,6 +79,9 @@ TEST_F(SaiDriver, FailuresGiveTheirStatusAndMessage) {
         {"BrushForm.conf", true, {}, VELMO_ERR_NOT_FOUND, "nothing in BrushForm.conf could be read from beside it"},
         {"brushform.conf", true, fixtures::CrLfText({"2,elemap\\hair.bmp", "", "1,blotmap\\none.bmp"}),
          VELMO_ERR_NOT_FOUND, "nothing in brushform.conf could be read from beside it"},
+        // Lines of garbage: an empty file, a bare comma, bytes that are no text.
+        {"brushtex.conf", true, fixtures::BytesOf(std::string("1,\n,\n\xFF\xFE\0\x01,,\n-9,\x82\r\n\x83", 19)),
+         VELMO_ERR_NOT_FOUND, "nothing in brushtex.conf could be read from beside it"},
         {"PAPERTEX.CONF", true, fixtures::CrLfText({"papertex\\none.bmp"}), VELMO_ERR_NOT_FOUND,
          "nothing in PAPERTEX.CONF could be read from beside it"},
         {"plain.bmp", true, junk, VELMO_ERR_FORMAT, "shape \"plain.bmp\" could not be read"},
