@@ -160,9 +160,10 @@ private:
     int bit_ = 0;
 };
 
-// A zlib stream of `count` zero bytes (count >= 1) in one dynamic block
-// whose codes are: literal 0 "10", end of block "11", length 258 "0";
-// distances 1 "0" and 2 "1".
+}  // namespace
+
+// One dynamic block whose codes are: literal 0 "10", end of block "11",
+// length 258 "0"; distances 1 "0" and 2 "1".
 Bytes ZlibZeroStream(uint64_t count) {
     BitWriter out;
     out.Put(1, 1);   // last block
@@ -201,14 +202,12 @@ Bytes ZlibZeroStream(uint64_t count) {
     return stream;
 }
 
-}  // namespace
-
-Bytes ZeroGrey16Png(uint32_t width, uint32_t height) {
+Bytes ZeroGreyPng(uint32_t width, uint32_t height, uint8_t bit_depth) {
     Bytes header;
     fixtures::AppendBigEndian32(header, width);
     fixtures::AppendBigEndian32(header, height);
-    header.insert(header.end(), {16, 0, 0, 0, 0});  // 16-bit grey, deflate, no interlace
-    const uint64_t row_bytes = 1 + uint64_t(width) * 2;
+    header.insert(header.end(), {bit_depth, 0, 0, 0, 0});  // grey, deflate, no interlace
+    const uint64_t row_bytes = 1 + uint64_t(width) * (bit_depth / 8);
     return fixtures::PngFile({{"IHDR", header}, {"IDAT", ZlibZeroStream(row_bytes * height)}, {"IEND", {}}});
 }
 

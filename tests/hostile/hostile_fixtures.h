@@ -38,10 +38,13 @@ inline constexpr size_t kToolparamToolPlaces = 2;  // places below this index re
 // paintop_import's extensions, in the order the import fuzzer picks them.
 inline const char* const kPaintopExtensions[] = {"kpp", "bundle", "gih", "gbr"};
 
-// A PNG of 16-bit grey, `width` x `height`, whose image data is one zlib
-// stream of zero rows written directly (filter byte 0 and zero samples):
-// a dynamic-Huffman block that spends 2 bits on each 258 bytes, so a
-// gigabyte of rows takes about a megabyte.
-fixtures::Bytes ZeroGrey16Png(uint32_t width, uint32_t height);
+// A zlib stream of `count` zero bytes (count >= 1), written directly: one
+// dynamic-Huffman block that spends 2 bits on each 258 bytes, so a
+// gigabyte takes about a megabyte.
+fixtures::Bytes ZlibZeroStream(uint64_t count);
+
+// A grey PNG of `bit_depth` (8 or 16) bits, `width` x `height`, every row
+// filter 0 and every sample 0, its image data one ZlibZeroStream.
+fixtures::Bytes ZeroGreyPng(uint32_t width, uint32_t height, uint8_t bit_depth);
 
 }  // namespace hostile

@@ -139,6 +139,11 @@ std::string AnsiToUtf8(std::string_view ansi) {
     if (ansi.empty() || ascii) return std::string(ansi);
     iconv_t converter = ::iconv_open("UTF-8", "CP932");
     if (converter == iconv_t(-1)) return std::string(ansi);
+    // Closed on every way out: the allocations below may throw.
+    struct Closer {
+        iconv_t converter;
+        ~Closer() { ::iconv_close(converter); }
+    } closer{converter};
     std::vector<char> input(ansi.begin(), ansi.end());
     char* in_pointer = input.data();
     size_t in_left = input.size();
@@ -157,7 +162,6 @@ std::string AnsiToUtf8(std::string_view ansi) {
         in_pointer += skip;
         in_left -= skip;
     }
-    ::iconv_close(converter);
     return out;
 }
 

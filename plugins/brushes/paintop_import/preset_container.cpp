@@ -1,6 +1,5 @@
 #include "preset_container.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -38,17 +37,14 @@ bool HasPresetKeyword(std::span<const uint8_t> data, uint64_t& nul) {
            std::memcmp(data.data(), kPresetKeyword.data(), kPresetKeyword.size()) == 0;
 }
 
-struct FreeDeleter {
-    void operator()(uint8_t* block) const { std::free(block); }
-};
-
-// Inflates a zlib stream into fixed buffers of growing size.  calloc hands
-// out pages that stay untouched until the decoder writes them, so a text
-// of a few kilobytes costs a few kilobytes however large the buffer.
+// Inflates a zlib stream into fixed buffers of growing size.  The buffers
+// are left uninitialised: the decoder writes before it reads, and a large
+// block's pages stay untouched until then, so a text of a few kilobytes
+// costs a few kilobytes however large the buffer.  They come from operator
+// new like every other allocation of an import.
 bool InflatePresetText(std::span<const uint8_t> stream, std::string& xml) {
     for (uint64_t size : kPresetTextBuffers) {
-        std::unique_ptr<uint8_t, FreeDeleter> buffer(static_cast<uint8_t*>(std::calloc(size_t(size), 1)));
-        if (!buffer) throw std::bad_alloc();
+        std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(size)]);  // may throw std::bad_alloc
         const int64_t produced = InflateZlibInto(stream, std::span<uint8_t>(buffer.get(), size_t(size)));
         if (produced >= 0) {
             xml.assign(reinterpret_cast<const char*>(buffer.get()), size_t(produced));
