@@ -12,6 +12,10 @@ namespace {
 // Pictures larger than this on either side are scaled down to fit.
 constexpr int32_t kTipBox = 256;
 constexpr int32_t kTextureBox = 160;
+// Pictures whose larger side is below kEnlargeBelow pixels also appear
+// enlarged by a whole factor, to about kEnlargeTo pixels.
+constexpr int32_t kEnlargeBelow = 48;
+constexpr int32_t kEnlargeTo = 96;
 // The dab drawn for a brush whose size is left to Velmo.
 constexpr double kStandInDab = 32;
 // Runs of more files than this show their file list folded.
@@ -46,6 +50,7 @@ figcaption { color: #666; font-size: 12px; margin-top: 2px; }
 .checker { display: inline-block; line-height: 0; border: 1px solid #ccc;
   background: repeating-conic-gradient(#ffffff 0 25%, #dcdcdc 0 50%) 0 0 / 16px 16px; }
 .tip img { filter: invert(1); }
+img.enlarged { image-rendering: pixelated; }
 .texture img { border: 1px solid #ccc; }
 .absent { display: inline-block; padding: 18px 10px; border: 1px dashed #bbb; color: #888; font-size: 12px; }
 .problem { color: #a11; font-size: 12px; }
@@ -165,12 +170,23 @@ std::string Picture(const PlaneOutcome& plane, const char* what, int32_t box) {
     }
     const Shown shown = FitInto(plane.width, plane.height, box);
     if (shown.percent != 100) caption += ", shown at " + std::to_string(shown.percent) + "%";
-    const std::string image = "<img src=\"" + HtmlText(plane.png) + "\" width=\"" + std::to_string(shown.width) +
-                              "\" height=\"" + std::to_string(shown.height) + "\" alt=\"" + kind +
-                              "\" data-loaded=\"pending\">";
     const bool checker = kind == "tip";
-    return "<figure class=\"" + kind + "\">" + (checker ? "<span class=\"checker\">" + image + "</span>" : image) +
-           "<figcaption>" + caption + "</figcaption></figure>";
+    auto image = [&](int32_t width, int32_t height, const char* extra) {
+        const std::string img = "<img src=\"" + HtmlText(plane.png) + "\" width=\"" + std::to_string(width) +
+                                "\" height=\"" + std::to_string(height) + "\" alt=\"" + kind + "\"" + extra +
+                                " data-loaded=\"pending\">";
+        return checker ? "<span class=\"checker\">" + img + "</span>" : img;
+    };
+    std::string images = image(shown.width, shown.height, "");
+    // A picture a few pixels wide is hard to make out at its size, so an
+    // enlarged copy with square pixels stands beside it.
+    const int32_t side = std::max(plane.width, plane.height);
+    if (side < kEnlargeBelow) {
+        const int32_t factor = kEnlargeTo / side;
+        images += " " + image(plane.width * factor, plane.height * factor, " class=\"enlarged\"");
+        caption += ", and at &times;" + std::to_string(factor);
+    }
+    return "<figure class=\"" + kind + "\">" + images + "<figcaption>" + caption + "</figcaption></figure>";
 }
 
 // A brush without a tip image paints a round dab: drawn at the brush's size
