@@ -181,7 +181,7 @@ std::string Picture(const PlaneOutcome& plane, const char* what, int32_t box) {
     // A picture a few pixels wide is hard to make out at its size, so an
     // enlarged copy with square pixels stands beside it.
     const int32_t side = std::max(plane.width, plane.height);
-    if (side < kEnlargeBelow) {
+    if (side >= 1 && side < kEnlargeBelow) {
         const int32_t factor = kEnlargeTo / side;
         images += " " + image(plane.width * factor, plane.height * factor, " class=\"enlarged\"");
         caption += ", and at &times;" + std::to_string(factor);
