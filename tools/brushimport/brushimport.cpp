@@ -224,12 +224,12 @@ int Run(const std::vector<std::string>& arguments) {
         // says in its own words that it does not read it.
         if (chosen == nullptr) chosen = &plugins.front();
         const std::string counter = "[" + std::to_string(f + 1) + "/" + std::to_string(options.files.size()) + "] ";
-        const std::string shown = PrintableText(file);
-        progress.Show(counter + "importing " + shown, true);
+        const std::string shown = PrintableText(file), short_name = PrintableText(FileNameOf(file));
+        progress.Show(counter + "importing " + short_name, true);
         FileOutcome outcome =
             ImportFile(*chosen, file, int(f + 1), options.out_folder, [&](int32_t index, int32_t count) {
-                progress.Show(counter + "brush " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " +
-                              shown);
+                progress.Show(counter + short_name + ": brush " + std::to_string(index + 1) + " of " +
+                              std::to_string(count));
             });
         if (outcome.status != VELMO_OK) {
             exit_status = outcome.status;

@@ -49,6 +49,11 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return last == '/' || last == '\\' ? folder + name : folder + "/" + name;
 }
 
+std::string FileNameOf(const std::string& path) {
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
 bool StderrIsTerminal() {
 #if defined(_WIN32)
     DWORD mode = 0;

@@ -17,6 +17,10 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes);
 // `folder` and `name` joined by one separator.
 std::string JoinPath(const std::string& folder, const std::string& name);
 
+// The last part of a path; either slash separates folders, as everywhere
+// in the plug-ins.
+std::string FileNameOf(const std::string& path);
+
 // True when stderr is a terminal (a console on Windows), where a progress
 // line that rewrites itself reads well; false for files and pipes.
 bool StderrIsTerminal();

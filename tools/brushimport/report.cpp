@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "display_text.h"
+#include "host_files.h"
 #include "record_text.h"
 
 namespace {
@@ -129,12 +130,6 @@ std::string StatusText(int32_t status) {
 
 std::string Counted(size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-// The last part of a path; either slash separates folders.
-std::string FileNameOf(const std::string& path) {
-    const size_t separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 // A number for SVG coordinates: fixed, short, locale-free.
