@@ -22,9 +22,7 @@ const ImportedBrush* BrushAt(VelmoImportHandle handle, int32_t index) {
 
 const char* ExtensionsSlot() { return kPluginExtensions; }
 
-int32_t BrushCountSlot(VelmoImportHandle handle) {
-    return handle == nullptr ? 0 : int32_t(handle->brushes.size());
-}
+int32_t BrushCountSlot(VelmoImportHandle handle) { return handle == nullptr ? 0 : int32_t(handle->brushes.size()); }
 
 int32_t GetParamsSlot(VelmoImportHandle handle, int32_t index, VelmoBrushParams* dst) {
     const ImportedBrush* brush = BrushAt(handle, index);
@@ -33,8 +31,8 @@ int32_t GetParamsSlot(VelmoImportHandle handle, int32_t index, VelmoBrushParams*
     // smaller, older record on the host side is never overrun.
     uint32_t caller_size;
     std::memcpy(&caller_size, dst, sizeof caller_size);
-    size_t count = caller_size == 0 || caller_size >= sizeof(VelmoBrushParams) ? sizeof(VelmoBrushParams)
-                                                                               : size_t(caller_size);
+    size_t count =
+        caller_size == 0 || caller_size >= sizeof(VelmoBrushParams) ? sizeof(VelmoBrushParams) : size_t(caller_size);
     std::memcpy(dst, &brush->params, count);
     uint32_t written_size = caller_size == 0 ? uint32_t(sizeof(VelmoBrushParams)) : caller_size;
     std::memcpy(dst, &written_size, std::min(count, sizeof written_size));
@@ -93,26 +91,26 @@ int32_t ImportFileSlot(const char* path, VelmoImportHandle* out) {
     // owned by `result` and freed on every way out.
     int32_t status;
     std::string message;
+    // A memory failure sets only this flag: building its message could
+    // itself need memory that is no longer there.
+    bool out_of_memory = false;
     std::unique_ptr<ImportResult> result;
     try {
+        // The error text keeps room for the memory message from here on.
+        g_last_error.reserve(sizeof kOutOfMemoryMessage);
         result = std::make_unique<ImportResult>();
         status = RunImport(path, *result, message);
-    } catch (const std::bad_alloc&) {
-        status = VELMO_ERR_FORMAT;
-        message = kOutOfMemoryMessage;
-    } catch (const std::length_error&) {
-        status = VELMO_ERR_FORMAT;
-        message = kOutOfMemoryMessage;
     } catch (...) {
-        // Nothing else is thrown by design; should it happen, the import
-        // still fails cleanly rather than taking the host down.
+        // std::bad_alloc and std::length_error by design; should anything
+        // else be thrown, the import still fails cleanly rather than taking
+        // the host down.
+        out_of_memory = true;
         status = VELMO_ERR_FORMAT;
-        message = kOutOfMemoryMessage;
     }
     if (status != VELMO_OK) {
         result.reset();
         try {
-            g_last_error = message;
+            g_last_error = out_of_memory ? std::string_view(kOutOfMemoryMessage) : std::string_view(message);
         } catch (...) {
             g_last_error.clear();
         }

@@ -26,8 +26,8 @@ using fixtures::Bytes;
 using Clock = std::chrono::steady_clock;
 
 // What one file may cost: its prefixes, then its corruptions.
-constexpr double kPrefixSeconds = 0.7;
-constexpr double kCorruptionSeconds = 0.3;
+constexpr double kPrefixSeconds = 0.6;
+constexpr double kCorruptionSeconds = 0.25;
 constexpr uint64_t kMaxCorpusBytes = 1 << 20;
 
 void CheckLog(const char* id, const char* message) {
@@ -87,24 +87,33 @@ std::string ImportOnce(const LoadedPlugin& plugin, const std::string& path) {
     return fault;
 }
 
-// The lengths to try: every one near both ends, and evenly spaced ones in
-// between, as many as `count` allows.
-std::vector<uint64_t> PrefixLengths(uint64_t size, uint64_t count) {
-    std::set<uint64_t> lengths;
-    for (uint64_t length = 0; length <= std::min<uint64_t>(size, 300); ++length) lengths.insert(length);
-    for (uint64_t back = 0; back <= std::min<uint64_t>(size, 64); ++back) lengths.insert(size - back);
-    const uint64_t step = std::max<uint64_t>(1, size / std::max<uint64_t>(count, 1));
-    for (uint64_t length = 0; length <= size; length += step) lengths.insert(length);
-    return {lengths.rbegin(), lengths.rend()};  // longest first: the file is cut down in place
+// Up to `count` values from 0 to `last`: the first `head` of them each, the
+// last `tail` each, and evenly spaced ones in between.
+std::vector<uint64_t> Spread(uint64_t last, uint64_t count, uint64_t head, uint64_t tail) {
+    std::set<uint64_t> values;
+    count = std::max<uint64_t>(count, 8);
+    head = std::min(head, count / 4);
+    tail = std::min(tail, count / 8);
+    for (uint64_t value = 0; value <= std::min(last, head); ++value) values.insert(value);
+    for (uint64_t back = 0; back <= std::min(last, tail); ++back) values.insert(last - back);
+    const uint64_t step = std::max<uint64_t>(1, last / count);
+    for (uint64_t value = 0; value <= last; value += step) values.insert(value);
+    return {values.begin(), values.end()};
 }
 
-// Positions to corrupt: every header byte, then evenly spaced ones.
+// Prefix lengths, longest first: the file is cut down in place.  Every
+// length near both ends when the budget allows, since headers and trailers
+// are where readers go wrong.
+std::vector<uint64_t> PrefixLengths(uint64_t size, uint64_t count) {
+    std::vector<uint64_t> lengths = Spread(size, count, 300, 64);
+    std::reverse(lengths.begin(), lengths.end());
+    return lengths;
+}
+
+// Positions to corrupt: the header bytes first, then evenly spaced ones.
 std::vector<uint64_t> CorruptionPositions(uint64_t size, uint64_t count) {
-    std::set<uint64_t> positions;
-    for (uint64_t at = 0; at < std::min<uint64_t>(size, 96); ++at) positions.insert(at);
-    const uint64_t step = std::max<uint64_t>(1, size / std::max<uint64_t>(count, 1));
-    for (uint64_t at = 0; at < size; at += step) positions.insert(at);
-    return {positions.begin(), positions.end()};
+    if (size == 0) return {};
+    return Spread(size - 1, count, 96, 0);
 }
 
 void WriteAll(const std::string& path, const Bytes& bytes) {

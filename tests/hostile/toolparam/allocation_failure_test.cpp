@@ -9,14 +9,21 @@
 
 namespace {
 
-TEST(AllocationFailure, ToolparamImportsSurviveEveryRefusal) {
+class AllocationFailure : public testing::TestWithParam<bool> {};
+
+// One refusal at a time, and every allocation refused from some point on.
+INSTANTIATE_TEST_SUITE_P(OneOrAllAfter, AllocationFailure, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) { return param.param ? "Sticky" : "Single"; });
+
+TEST_P(AllocationFailure, ToolparamImportsSurviveEveryRefusal) {
+    const bool sticky = GetParam();
     const fixtures::SaiTree tools;
     const fixtures::SaiTree inputs;
     for (const hostile::Fixture& fixture : hostile::ToolparamFixtures()) {
         const bool in_tools =
             fixture.name == hostile::kToolparamPlaces[0] || fixture.name == hostile::kToolparamPlaces[1];
         const std::string path = (in_tools ? tools : inputs).Write(fixture.name, fixture.bytes);
-        const tracker::SweepResult result = tracker::SweepAllocationFailures(path);
+        const tracker::SweepResult result = tracker::SweepAllocationFailures(path, sticky);
         EXPECT_GT(result.runs, 0u) << fixture.name << ": the import allocated nothing";
         for (const std::string& fault : result.faults) ADD_FAILURE() << fixture.name << ": " << fault;
         std::printf("%-20s %llu refusals survived\n", fixture.name.c_str(), (unsigned long long)result.runs);

@@ -12,7 +12,7 @@ VelmoImportResult g_poison;
 
 }  // namespace
 
-SweepResult SweepAllocationFailures(const std::string& path) {
+SweepResult SweepAllocationFailures(const std::string& path, bool sticky) {
     using namespace velmo;
     SweepResult result;
     // Unarmed first: state that lives for the process (the error text's
@@ -33,7 +33,7 @@ SweepResult SweepAllocationFailures(const std::string& path) {
         int32_t status;
         Figures figures;
         {
-            Armed armed(run);
+            Armed armed(run, sticky);
             status = ImportFileSlot(path.c_str(), &handle);
             if (status == VELMO_OK) ImportTable()->release(handle);
             figures = Read();

@@ -1,6 +1,6 @@
 // Imports one file through the plug-in's import slot over and over, the
-// N-th allocation refused on run N, until a run no longer reaches its
-// refusal.
+// N-th allocation refused on run N (or, sticky, every one from the N-th
+// on), until a run no longer reaches its refusal.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ struct SweepResult {
 // success, or in VELMO_ERR_FORMAT with the memory message; a failure leaves
 // the out-pointer null; once the result is released, every block the run
 // allocated must have been given back.
-SweepResult SweepAllocationFailures(const std::string& path);
+// With `sticky`, run N refuses every allocation from the N-th on.
+SweepResult SweepAllocationFailures(const std::string& path, bool sticky = false);
 
 }  // namespace tracker

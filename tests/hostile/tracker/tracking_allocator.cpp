@@ -25,6 +25,7 @@ constexpr uint8_t kMagic = 0xA5;
 // plain globals do; gtest's own allocations happen while disarmed.
 bool g_armed = false;
 uint64_t g_fail_at = 0;
+bool g_sticky = false;
 Figures g_figures;
 
 void* Allocate(size_t size, size_t alignment, bool nothrow) {
@@ -33,7 +34,8 @@ void* Allocate(size_t size, size_t alignment, bool nothrow) {
         counted = true;
         ++g_figures.allocations;
         if (size > g_figures.largest_request) g_figures.largest_request = size;
-        if (g_fail_at != 0 && g_figures.allocations == g_fail_at) {
+        const uint64_t number = g_figures.allocations;
+        if (g_fail_at != 0 && (number == g_fail_at || (g_sticky && number > g_fail_at))) {
             g_figures.refused = true;
             if (nothrow) return nullptr;
             throw std::bad_alloc();
@@ -78,9 +80,10 @@ void Release(void* block) {
 
 }  // namespace
 
-void Arm(uint64_t fail_at) {
+void Arm(uint64_t fail_at, bool sticky) {
     g_figures = {};
     g_fail_at = fail_at;
+    g_sticky = sticky;
     g_armed = true;
 }
 

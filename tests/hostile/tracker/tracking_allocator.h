@@ -10,8 +10,9 @@
 namespace tracker {
 
 // Starts counting from zero.  `fail_at` 0 never refuses; otherwise the
-// allocation with that number (counted from 1) is refused.
-void Arm(uint64_t fail_at = 0);
+// allocation with that number (counted from 1) is refused, and with
+// `sticky` every one after it too, as when the system has run out.
+void Arm(uint64_t fail_at = 0, bool sticky = false);
 // Stops counting and refusing; the figures stay readable.
 void Disarm();
 
@@ -28,7 +29,7 @@ Figures Read();
 // Arms on construction and disarms on destruction.
 class Armed {
 public:
-    explicit Armed(uint64_t fail_at = 0) { Arm(fail_at); }
+    explicit Armed(uint64_t fail_at = 0, bool sticky = false) { Arm(fail_at, sticky); }
     ~Armed() { Disarm(); }
     Armed(const Armed&) = delete;
     Armed& operator=(const Armed&) = delete;
