@@ -7,10 +7,12 @@
 //
 // Files are written below DIR with UTF-8 names; DIR and its folders are
 // made as needed, and files already there are replaced.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "fixtures.h"
 #include "kpp_fixtures.h"
 #include "preset_fixtures.h"
+#include "sai_tree.h"
 #include "zip_fixtures.h"
 
 namespace {
@@ -40,6 +43,7 @@ public:
         if (!file) throw std::runtime_error("cannot write " + full.string());
     }
     void Write(const std::string& relative, const std::string& text) const { Write(relative, BytesOf(text)); }
+    const std::filesystem::path& root() const { return root_; }
 
 private:
     std::filesystem::path root_;
@@ -225,18 +229,31 @@ void WriteSaiFixtures(const Tree& tree) {
     tree.Write("sai/colour 32.bmp", fixtures::FlatBmp(4, 4, 200, 32));
 }
 
-// A brush shape list in Shift-JIS, the ANSI code page of a Japanese
-// system, whose bitmaps lie under their UTF-8 names.  Brush names come out
-// as UTF-8 only where the ANSI code page is 932.
-void WriteShiftJisFixtures(const Tree& tree) {
-    const std::string nijimi_sjis = "\x82\xC9\x82\xB6\x82\xDD", nijimi_utf8 = "\xE3\x81\xAB\xE3\x81\x98\xE3\x81\xBF";
-    // "soft" in katakana: its first trail byte is 0x5C, a backslash in ASCII.
-    const std::string soft_sjis = "\x83\x5C\x83\x74\x83\x67", soft_utf8 = "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88";
-    tree.Write("cp932/brushform.conf",
-               "1,blotmap\\" + nijimi_sjis + ".bmp\r\n1,blotmap\\" + soft_sjis + ".bmp\r\n1,blotmap\\plain.bmp\r\n");
-    tree.Write("cp932/blotmap/" + nijimi_utf8 + ".bmp", fixtures::FlatBmp(8, 8, 60));
-    tree.Write("cp932/blotmap/" + soft_utf8 + ".bmp", fixtures::FlatBmp(6, 6, 180));
-    tree.Write("cp932/blotmap/plain.bmp", fixtures::FlatBmp(4, 4, 255));
+// SAI tool files outside any SAI installation: the lists they name by
+// number are nowhere to be found.
+void WriteLoneSaiTools(const Tree& tree) {
+    tree.Write("sai/lone/Pen.ini", "[ToolParam]\r\nid=1\r\nsize=60\r\nbshpr=3\r\nbshtex=2\r\n");
+    tree.Write("sai/lone/Blur.ini", "[ToolParam]\r\nid=42\r\nqual=2\r\n");
+    tree.Write("sai/lone/scatter/No tip.ini", "[Parameters]\r\nopacity=70\r\ngaussiandistribution=1\r\n");
+}
+
+// A SAI installation whose lists hold Shift-JIS names (the ANSI code page
+// of a Japanese system), with SAI 1 tool files and a SAI 2 scatter brush.
+// Brush names come out as UTF-8 only where the ANSI code page is 932, so
+// the Windows build is run on it under a Japanese locale.
+void WriteSaiInstallation(const Tree& tree) {
+    fixtures::SaiTree sai;
+    sai.WriteTool("Pen.ini",
+                  "[ToolParam]\r\nid=1\r\nsize=125\r\nminsize=30\r\ndens=80\r\nedge=60\r\nbshpr=1\r\nbshtex=1\r\n"
+                  "bshtex_dens=50\r\n");
+    sai.WriteTool("Water.ini", "[ToolParam]\r\nid=4\r\nblend=40\r\nmoist=20\r\nqual=1\r\nbshpr=2\r\nbshtex=2\r\n");
+    // Named in Shift-JIS ("brush", 0x95 0x4D); shape 5 and texture 3 are
+    // listed by Shift-JIS names.
+    sai.WriteTool("Soft.ini", "[ToolParam]\r\nname=\x95\x4D\r\nid=3\r\nbshpr=5\r\nbshtex=3\r\n");
+    sai.WriteTool("Odd.ini", "[ToolParam]\r\nid=-7\r\nbshpr=4\r\nbshtex=9\r\n");
+    std::filesystem::create_directories(tree.root() / "cp932");
+    std::filesystem::copy(sai.root(), tree.root() / "cp932" / "SAI",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
 void WriteTree(const Tree& tree) {
@@ -244,7 +261,8 @@ void WriteTree(const Tree& tree) {
     WriteBrokenFixtures(tree);
     WriteKritaFixtures(tree);
     WriteSaiFixtures(tree);
-    WriteShiftJisFixtures(tree);
+    WriteLoneSaiTools(tree);
+    WriteSaiInstallation(tree);
 }
 
 // ---- the samples ---------------------------------------------------------
@@ -265,6 +283,20 @@ void WriteSamples(const Tree& tree) {
                    {"brushes/dry.gbr", GimpBrush(10, 10, 1, SoftDab(10), "Dry"), true},
                    {"patterns/canvas.png", canvas},
                }));
+    // A small SAI resource folder: its shape and texture lists with their
+    // bitmaps, a SAI 1 tool a folder down that names both by number, and a
+    // SAI 2 scatter brush with its tip beside it.
+    tree.Write("sai/brushform.conf", fixtures::CrLfText({"1,blotmap\\dots.bmp"}));
+    tree.Write("sai/brushtex.conf", fixtures::CrLfText({"1,brushtex\\canvas.bmp"}));
+    tree.Write("sai/blotmap/dots.bmp", fixtures::Bmp(16, 16, SoftDab(16)));
+    tree.Write("sai/brushtex/canvas.bmp", fixtures::Bmp(16, 16, Ramp(16, 16)));
+    tree.Write("sai/toolnrm/Watercolour.ini",
+               fixtures::CrLfText({"[ToolParam]", "name=Watercolour", "id=4", "size=150", "minsize=20", "dens=70",
+                                   "edge=40", "blend=50", "moist=30", "bshpr=1", "bshtex=1", "bshtex_dens=60"}));
+    tree.Write("sai/scatter/Leaves.ini",
+               fixtures::CrLfText({"[Parameters]", "opacity=80", "spacing=40", "scattering=50", "sizejitter=30",
+                                   "anglejitter=100", "anglecontrol=2", "scaling=100"}));
+    tree.Write("sai/scatter/Leaves.bmp", fixtures::Bmp(12, 12, SoftDab(12)));
 }
 
 }  // namespace
