@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "slot_import.h"
 #include "kpp_fixtures.h"
 #include "plugin_frame.h"
 #include "zip_fixtures.h"
@@ -34,24 +35,7 @@ Bytes Preset(const std::string& name, const std::string& tip = "",
     return fixtures::KppFile(fixtures::PresetXml(name, "paintbrush", params, extra));
 }
 
-// Imports through the slot and keeps the result alive for the test.
-struct Import {
-    int32_t status = -1;
-    VelmoImportHandle handle = nullptr;
-    std::string message;
-    explicit Import(const std::string& path) {
-        status = ImportFileSlot(path.c_str(), &handle);
-        message = LastErrorText();
-    }
-    ~Import() { ImportTable()->release(handle); }
-    size_t count() const { return handle == nullptr ? 0 : handle->brushes.size(); }
-    const ImportedBrush& brush(size_t i) const { return handle->brushes.at(i); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < count(); ++i) out.emplace_back(NameOf(brush(i).params));
-        return out;
-    }
-};
+using Import = fixtures::SlotImport;
 
 class BundleImport : public ::testing::Test {
 protected:

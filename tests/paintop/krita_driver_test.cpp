@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "slot_import.h"
 #include "plugin_frame.h"
 
 namespace velmo {
@@ -9,18 +10,7 @@ namespace {
 using fixtures::Bytes;
 using fixtures::GimpBrush;
 
-// Imports through the slot and keeps the result alive for the test.
-struct Import {
-    int32_t status = -1;
-    VelmoImportHandle handle = nullptr;
-    std::string message;
-    explicit Import(const std::string& path) {
-        status = ImportFileSlot(path.c_str(), &handle);
-        message = LastErrorText();
-    }
-    ~Import() { ImportTable()->release(handle); }
-    const ImportedBrush& brush(size_t i) const { return handle->brushes.at(i); }
-};
+using Import = fixtures::SlotImport;
 
 TEST(KritaDriver, FailuresGiveTheirStatusAndMessage) {
     fixtures::TempDir dir;
