@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "brush_record.h"
 #include "plugin_frame.h"
@@ -27,6 +28,11 @@ struct SlotImport {
     const velmo::ImportedBrush& brush(size_t i) const { return handle->brushes.at(i); }
     std::string name(size_t i) const { return std::string(velmo::NameOf(brush(i).params)); }
     std::string notes(size_t i) const { return std::string(velmo::NotesOf(brush(i).params)); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < count(); ++i) out.push_back(name(i));
+        return out;
+    }
 };
 
 }  // namespace fixtures
