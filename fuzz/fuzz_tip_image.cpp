@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (LoadTipImage(kNames[selector], file, plane, &name, &tip_count, color_as_mask)) {
         fuzz::Require(!plane.empty(), "a loaded tip is empty");
         fuzz::CheckPlane(plane, selector == 2 ? INT32_MAX : int32_t(kMaxTipSide));
-        fuzz::Require(tip_count >= 1 && tip_count <= 4096, "tip count outside 1..4096");
+        // A hose may say it holds no tips at all: its count clamps to 0..4096.
+        fuzz::Require(tip_count >= 0 && tip_count <= 4096, "tip count outside 0..4096");
     } else {
         fuzz::CheckPlane(plane, INT32_MAX);
     }
