@@ -6,6 +6,9 @@ set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+# Libraries, headers and packages come from the MinGW-w64 tree only.  The
+# header-only dependencies are the one exception: the top-level CMakeLists
+# finds them on the build machine on purpose and forwards just their folders.
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-# Headers-only dependencies (stb) come from the build machine.
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
