@@ -4,7 +4,10 @@
 // in the repository).  Inputs for targets that pick a reader by their
 // first byte get that byte in front.
 //
-//   fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA]
+//   fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE]
+//
+// FIXTURE_TREE is a folder that make_fixture_tree wrote: its files join the
+// seeds of the targets that read their extension.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -162,16 +165,64 @@ void RealSeeds(const fs::path& gimp, const fs::path& krita) {
     }
 }
 
+// The selector of the toolparam import target that puts a file where it
+// came from: tool files in the intact installation, lists by name, bitmaps
+// by their folder.
+int ToolparamSelector(const fs::path& path) {
+    const std::string extension = path.extension().string();
+    std::string place;
+    if (extension == ".ini") place = "toolnrm/input.ini";
+    if (extension == ".conf") {
+        const std::string stem = path.stem().string();
+        place = stem == "brushform" || stem == "brushtex" || stem == "papertex" ? stem + ".conf" : "other.conf";
+    }
+    if (extension == ".bmp") {
+        const std::string folder = path.parent_path().filename().string();
+        place = folder + "/input.bmp";
+    }
+    for (size_t i = 0; i < hostile::kToolparamPlaceCount; ++i) {
+        if (place == hostile::kToolparamPlaces[i]) return int(i);
+    }
+    return extension == ".bmp" ? int(hostile::kToolparamPlaceCount - 1) : -1;  // a plain bitmap
+}
+
+void TreeSeeds(const fs::path& tree) {
+    if (!fs::exists(tree)) return;
+    int index = 0;
+    for (const auto& item : fs::recursive_directory_iterator(tree)) {
+        if (!item.is_regular_file() || item.file_size() > kMaxSeedBytes) continue;
+        const fs::path& path = item.path();
+        std::string extension = path.extension().string();
+        for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        const std::string name = "tree" + std::to_string(index++) + extension;
+        const Bytes bytes = Slurp(path);
+        const int paintop = extension.empty() ? -1 : PaintopSelector(extension.substr(1));
+        if (paintop >= 0) {
+            Seed("fuzz_import_paintop", name, bytes, paintop);
+            if (extension == ".kpp") Seed("fuzz_preset_container", name, bytes);
+            if (extension == ".bundle") Seed("fuzz_zip", name, bytes);
+            if (extension == ".gbr" || extension == ".gih")
+                Seed("fuzz_tip_image", name, bytes, extension == ".gih" ? 1 : 0);
+        }
+        const int toolparam = ToolparamSelector(path);
+        if (toolparam >= 0) Seed("fuzz_import_toolparam", name, bytes, toolparam);
+        if (extension == ".ini") Seed("fuzz_ini", name, bytes);
+        if (extension == ".conf") Seed("fuzz_sai_list", name, bytes);
+        if (extension == ".bmp") Seed("fuzz_bmp", name, bytes);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA]\n");
+        std::fprintf(stderr, "usage: fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE]\n");
         return 2;
     }
     g_out = argv[1];
     BuilderSeeds();
     RealSeeds(argc > 2 ? argv[2] : "/usr/share/gimp/2.0/brushes", argc > 3 ? argv[3] : "/usr/share/krita");
+    if (argc > 4) TreeSeeds(argv[4]);
     std::printf("%d seeds in %s\n", g_written, g_out.c_str());
     return 0;
 }

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -214,6 +216,30 @@ TEST(TruncationSweep, ToolparamBuilderFixtures) {
         Sweep(Toolparam(), tree.Write(fixture.name, fixture.bytes), fixture.bytes, figures);
     }
     std::printf("%llu imports\n", (unsigned long long)figures.imports);
+}
+
+TEST(TruncationSweep, FixtureTree) {
+    // The comparison tree of both plug-ins' files, lists beside the bitmaps
+    // they name; each file goes to the plug-in that reads its extension.
+    fixtures::TempDir dir;
+    const std::string command = std::string("'") + VELMO_MAKE_FIXTURE_TREE + "' '" + dir.path().string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::set<std::string> paintop = {".kpp", ".bundle", ".gih", ".gbr"};
+    const std::set<std::string> toolparam = {".ini", ".conf", ".bmp"};
+    std::vector<fs::path> files;
+    for (const auto& item : fs::recursive_directory_iterator(dir.path())) {
+        if (item.is_regular_file() && item.file_size() < kMaxCorpusBytes) files.push_back(item.path());
+    }
+    std::sort(files.begin(), files.end());
+    SweepFigures figures;
+    for (const fs::path& file : files) {
+        std::string extension = file.extension().string();
+        for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+        const bool for_paintop = paintop.count(extension) > 0;
+        if (!for_paintop && toolparam.count(extension) == 0) continue;
+        Sweep(for_paintop ? Paintop() : Toolparam(), file.string(), Slurp(file), figures);
+    }
+    std::printf("%zu files, %llu imports\n", files.size(), (unsigned long long)figures.imports);
 }
 
 // The real files are copied first: the sweep cuts its file in place.
