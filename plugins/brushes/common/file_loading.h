@@ -25,4 +25,15 @@ struct ReadBudget {
 // Whether an image of `pixel_bytes` may be kept; charges it when so.
 bool TryCharge(ReadBudget& budget, uint64_t pixel_bytes);
 
+// The work allowance of the import under way (kMaxImportWorkBytes), one
+// counter for the process: imports run one at a time.  The import slot
+// resets it when an import starts, and to UINT64_MAX when it ends, so that
+// readers called outside an import are not limited by one that ran before.
+void ResetImportWork(uint64_t allowance);
+
+// Whether `bytes` more work may be done; charges them when so.  Called
+// before the work.  Once a charge is refused, every later one is refused
+// too, a charge of 0 included, until the next reset.
+bool ChargeImportWork(uint64_t bytes);
+
 }  // namespace velmo

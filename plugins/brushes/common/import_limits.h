@@ -38,6 +38,15 @@ inline constexpr uint32_t kMaxBundlePresets = 4096;
 inline constexpr uint32_t kMaxIniEntries = 4096;
 inline constexpr uint32_t kMaxListEntries = 4096;
 
+// Work of one import, in bytes: files read, archive members unpacked,
+// preset text inflated and blocks handed to the image decoder.  The pixel
+// budget bounds what an import keeps; this bounds what it does, so that a
+// small file naming the same large member again and again cannot keep the
+// host busy.  Measured: the largest real bundle costs 57 MB; a bundle that
+// fills the pixel budget with 4096 x 4096 PNG tips costs 2.2 GB at 8 bits,
+// 5.4 GB at 16 bits and 10.2 GB at 16-bit interlaced RGB, the worst found.
+inline constexpr uint64_t kMaxImportWorkBytes = uint64_t(16) << 30;  // 16 GiB
+
 // The end-of-central-directory search looks this far back from the end:
 // 22 bytes of record plus the largest comment.
 inline constexpr uint64_t kMaxZipEndSearch = 65557;

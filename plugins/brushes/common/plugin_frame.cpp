@@ -6,6 +6,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "file_loading.h"
+#include "import_limits.h"
+
 namespace velmo {
 
 namespace {
@@ -95,6 +98,7 @@ int32_t ImportFileSlot(const char* path, VelmoImportHandle* out) {
     // itself need memory that is no longer there.
     bool out_of_memory = false;
     std::unique_ptr<ImportResult> result;
+    ResetImportWork(kMaxImportWorkBytes);  // this import's alone; lifted again below
     try {
         // The error text keeps room for the memory message from here on.
         g_last_error.reserve(sizeof kOutOfMemoryMessage);
@@ -107,6 +111,7 @@ int32_t ImportFileSlot(const char* path, VelmoImportHandle* out) {
         out_of_memory = true;
         status = VELMO_ERR_FORMAT;
     }
+    ResetImportWork(UINT64_MAX);
     if (status != VELMO_OK) {
         result.reset();
         try {

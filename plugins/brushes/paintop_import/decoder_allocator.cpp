@@ -1,6 +1,7 @@
 #include <cstring>
 #include <new>
 
+#include "file_loading.h"
 #include "image_decoders.h"
 #include "import_limits.h"
 
@@ -26,6 +27,8 @@ size_t BlockSize(void* block) {
 // make the decoder allocate without bound.
 void* DecoderAllocate(size_t bytes) {
     if (uint64_t(bytes) > kMaxDecoderAllocation) return nullptr;
+    // Each block stands for work the decoder is about to do on it.
+    if (!ChargeImportWork(bytes)) return nullptr;
     auto* base = static_cast<uint8_t*>(::operator new(bytes + kHeaderBytes, std::nothrow));
     if (base == nullptr) return nullptr;
     std::memcpy(base, &bytes, sizeof bytes);

@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "file_loading.h"
 #include "image_decoders.h"
 #include "import_limits.h"
 
@@ -41,11 +42,16 @@ bool HasPresetKeyword(std::span<const uint8_t> data, uint64_t& nul) {
 // are left uninitialised: the decoder writes before it reads, and a large
 // block's pages stay untouched until then, so a text of a few kilobytes
 // costs a few kilobytes however large the buffer.  They come from operator
-// new like every other allocation of an import.
+// new like every other allocation of an import.  The work allowance is
+// charged the same way, right after each attempt: the text's size when it
+// fits, the whole buffer when it does not (the decoder may have filled it);
+// no attempt starts once the allowance is spent.
 bool InflatePresetText(std::span<const uint8_t> stream, std::string& xml) {
     for (uint64_t size : kPresetTextBuffers) {
+        if (!ChargeImportWork(0)) return false;
         std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(size)]);  // may throw std::bad_alloc
         const int64_t produced = InflateZlibInto(stream, std::span<uint8_t>(buffer.get(), size_t(size)));
+        if (!ChargeImportWork(produced >= 0 ? uint64_t(produced) : size)) return false;
         if (produced >= 0) {
             xml.assign(reinterpret_cast<const char*>(buffer.get()), size_t(produced));
             return true;

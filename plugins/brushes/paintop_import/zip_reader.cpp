@@ -1,5 +1,6 @@
 #include "zip_reader.h"
 
+#include "file_loading.h"
 #include "image_decoders.h"
 #include "import_limits.h"
 
@@ -60,6 +61,8 @@ bool InflateMember(std::span<const uint8_t> stream, uint32_t uncompressed_size, 
     }
     if (uint64_t(uncompressed_size) > kMaxZipMemberBytes) return false;
     if (uint64_t(uncompressed_size) > kDeflateMaxExpansion * (uint64_t(stream.size()) + kDeflatePadding)) return false;
+    // The padded copy and the output, charged before either is made.
+    if (!ChargeImportWork(uint64_t(stream.size()) + uncompressed_size)) return false;
 
     std::vector<uint8_t> padded;
     padded.reserve(stream.size() + kDeflatePadding);
@@ -123,8 +126,8 @@ bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, s
 
     bool ok = false;
     if (entry.method == kMethodStored) {
-        out.assign(member.begin(), member.end());
-        ok = true;
+        ok = ChargeImportWork(member.size());
+        if (ok) out.assign(member.begin(), member.end());
     } else if (entry.method == kMethodDeflate) {
         ok = InflateMember(member, entry.uncompressed_size, out);
     }

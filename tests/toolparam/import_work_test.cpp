@@ -1,0 +1,63 @@
+// No list may keep an import busy for long: a list whose lines all name one
+// large bitmap that never decodes stops reading it once the import's work
+// allowance is spent, and ends as it would have: every such line logged.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "bmp_fixtures.h"
+#include "fixtures.h"
+#include "import_limits.h"
+#include "plugin_frame.h"
+#include "sai_tree.h"
+#include "slot_import.h"
+
+namespace velmo {
+namespace {
+
+// Without the allowance this list reads 4095 files of 512 MiB (about half
+// an hour).  With it, it took 24 s on the plain build and 23 s under the
+// sanitizers, on a shared two-core machine.
+constexpr double kSecondsBound = 120;
+
+std::vector<std::string> g_log;
+void RecordLog(const char*, const char* message) { g_log.emplace_back(message); }
+const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+
+TEST(ImportWork, ListLinesNamingOneLargeBadBitmapStopReadingIt) {
+    const fixtures::SaiTree tree;
+    // A 2 x 2 32-bit bitmap whose header claims 4096 x 4096 with its pixels
+    // at 480 MiB, in a file made 512 MiB long without taking disc space:
+    // every read takes the whole file, and the rows run past its end.
+    fixtures::BmpOptions options;
+    options.bits_per_pixel = 32;
+    options.width_field = 4096;
+    options.height_field = 4096;
+    options.pixel_offset = uint32_t(kMaxFileBytes - (32 << 20));
+    const std::string big = tree.Write("blotmap/big.bmp", fixtures::Bmp(2, 2, {1, 2, 3, 4}, options));
+    ASSERT_EQ(::truncate(big.c_str(), off_t(kMaxFileBytes)), 0);
+    std::vector<std::string> lines = {"1,blotmap\\ink.bmp"};  // the tree's readable 300 x 120 shape
+    while (lines.size() < kMaxListEntries) lines.push_back("1,blotmap\\big.bmp");
+    const std::string list = tree.WriteLines("brushform.conf", lines);
+
+    g_log.clear();
+    StoreHost(&kRecordingHost);
+    const auto start = std::chrono::steady_clock::now();
+    const fixtures::SlotImport import(list);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    StoreHost(nullptr);
+    std::printf("[ time     ] %.1f s\n", seconds);
+    EXPECT_LT(seconds, kSecondsBound);
+
+    ASSERT_EQ(import.status, VELMO_OK) << import.message;
+    ASSERT_EQ(import.count(), 1u);
+    EXPECT_EQ(import.name(0), "ink");
+    EXPECT_EQ(import.brush(0).tip.width, 300);
+    ASSERT_EQ(g_log.size(), kMaxListEntries - 1);
+    for (const std::string& line : g_log) ASSERT_EQ(line, "shape \"big.bmp\" could not be read");
+}
+
+}  // namespace
+}  // namespace velmo
