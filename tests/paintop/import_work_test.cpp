@@ -256,8 +256,13 @@ TEST_F(Allowance, EachKindOfWorkIsChargedWhatItProduces) {
         {"stored member", extract(0), member_data.size() - 1, member_data.size()},
         {"deflated member", extract(1), member_data.size() - 1, 2 * member_data.size()},
         {"PNG decode to RGBA", decode, 4 * 512 * 512 - 1, 8 * 512 * 512},
-        {"few-kilobyte preset text", text_of(small_kpp), text.size() - 1, 64 * 1024},
-        {"preset text past the first buffer", text_of(long_kpp), 5000000, kPresetTextBuffers[0] + 5000000},
+        // A text is charged once as inflated and once more for every scan
+        // the mapping will make of it.
+        {"few-kilobyte preset text", text_of(small_kpp), text.size() - 1, text.size() * (kPresetTextReadingPasses + 1)},
+        {"preset text read by the mapping", text_of(small_kpp), text.size() * (kPresetTextReadingPasses + 1) - 1,
+         text.size() * (kPresetTextReadingPasses + 1)},
+        {"preset text past the first buffer", text_of(long_kpp), 5000000,
+         kPresetTextBuffers[0] + 5000000 * (kPresetTextReadingPasses + 1)},
     };
     for (const auto& c : cases) {
         ResetImportWork(c.refused_at);

@@ -47,6 +47,10 @@ inline constexpr uint32_t kMaxListEntries = 4096;
 // 5.4 GB at 16 bits and 10.2 GB at 16-bit interlaced RGB, the worst found.
 inline constexpr uint64_t kMaxImportWorkBytes = uint64_t(16) << 30;  // 16 GiB
 
+// A preset's text is charged this many times its size: mapping one preset
+// scans the whole text about a hundred times.
+inline constexpr uint64_t kPresetTextReadingPasses = 128;
+
 // The end-of-central-directory search looks this far back from the end:
 // 22 bytes of record plus the largest comment.
 inline constexpr uint64_t kMaxZipEndSearch = 65557;

@@ -64,9 +64,8 @@ void AssignText(std::span<const uint8_t> text, std::string& xml) {
     xml.assign(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
-}  // namespace
-
-bool ExtractPresetXml(std::span<const uint8_t> data, std::string& xml) {
+// The chunk walk proper: the first recognised preset chunk decides.
+bool FindPresetText(std::span<const uint8_t> data, std::string& xml) {
     const uint64_t size = data.size();
     if (size < sizeof kPngSignature || std::memcmp(data.data(), kPngSignature, sizeof kPngSignature) != 0 ||
         size < kSmallestPresetFile) {
@@ -111,6 +110,19 @@ bool ExtractPresetXml(std::span<const uint8_t> data, std::string& xml) {
         position += length + kChunkOverhead;
         if (position > size || size - position < kChunkOverhead) return false;
     }
+}
+
+}  // namespace
+
+bool ExtractPresetXml(std::span<const uint8_t> data, std::string& xml) {
+    std::string text;
+    if (!FindPresetText(data, text)) return false;
+    // The mapping reads the text with some dozens of whole-text scans; that
+    // reading is work of the import too, so a bundle of huge texts stops
+    // once the allowance is spent instead of keeping the host busy.
+    if (!ChargeImportWork(uint64_t(text.size()) * kPresetTextReadingPasses)) return false;
+    xml = std::move(text);
+    return true;
 }
 
 }  // namespace velmo
