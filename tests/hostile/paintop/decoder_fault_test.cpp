@@ -44,11 +44,12 @@ TEST(DecoderFault, ZeroPngBuilderMakesWhatItSays) {
 }
 
 TEST(DecoderFault, HugeSixteenBitPngIsRefusedBelowTheCeiling) {
+    const Bytes& png = HugeSixteenBitPng();  // made before counting starts
     RgbaImage image;
     tracker::Figures figures;
     {
         tracker::Armed armed;
-        EXPECT_FALSE(DecodePngRgba(HugeSixteenBitPng(), image));
+        EXPECT_FALSE(DecodePngRgba(png, image));
         figures = tracker::Read();
     }
     EXPECT_LE(figures.largest_request, kMaxDecoderAllocation);
