@@ -1,5 +1,6 @@
-// Every GIMP brush and hose that Debian's gimp-data installs imports
-// through the slot, and each record keeps the record's invariants.
+// Every GIMP brush, hose and parametric brush that Debian's gimp-data
+// installs imports through the slot, and each record keeps the record's
+// invariants.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include "plugin_frame.h"
+#include "slot_import.h"
 
 namespace velmo {
 namespace {
@@ -76,6 +78,61 @@ TEST(GimpCorpus, EveryBrushAndHoseImports) {
         ++imported;
     }
     EXPECT_GT(imported, 50);
+}
+
+TEST(GimpCorpus, EveryParametricBrushImportsAsARoundDab) {
+    const std::filesystem::path root = VELMO_GIMP_BRUSHES;
+    if (!std::filesystem::exists(root)) GTEST_SKIP() << "gimp-data is not installed";
+    int imported = 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+        if (item.path().extension() != ".vbr") continue;
+        const std::string path = item.path().string();
+        fixtures::SlotImport import(path);
+        ASSERT_EQ(import.status, VELMO_OK) << path << ": " << import.message;
+        ASSERT_EQ(import.count(), 1u) << path;
+        const VelmoBrushParams& p = import.brush(0).params;
+        EXPECT_EQ(p.kind, VELMO_KIND_BRUSH) << path;
+        EXPECT_EQ(p.has_tip, 0u) << path;
+        EXPECT_TRUE(import.brush(0).tip.empty()) << path;
+        EXPECT_FALSE(import.name(0).empty()) << path;
+        EXPECT_GT(p.size, 0.0f) << path;
+        EXPECT_GT(p.spacing, 0.0f) << path;
+        EXPECT_TRUE(p.roundness > 0.0f && p.roundness <= 1.0f) << path;
+        EXPECT_EQ(p.reserved, -1) << path;
+        ++imported;
+    }
+    EXPECT_GE(imported, 35);
+}
+
+TEST(GimpCorpus, ParametricBrushValues) {
+    const std::filesystem::path root = VELMO_GIMP_BRUSHES;
+    if (!std::filesystem::exists(root / "Basic")) GTEST_SKIP() << "gimp-data is not installed";
+    struct Case {
+        const char* file;
+        const char* name;
+        float size, spacing, hardness, roundness, angle;
+        const char* notes;
+    } cases[] = {
+        // 1.0: radius 25, spacing 10, hardness 0.5, aspect ratio 1, angle 0.
+        {"Hardness-050.vbr", "2. Hardness 050", 50, 0.1f, 0.5f, 1, 0, ""},
+        // 1.5: a two-spiked square, hardness 0.95, aspect ratio 4.
+        {"Block-01.vbr", "2. Block 01", 50, 0.1f, 0.95f, 0.25f, 0, "square parametric tip drawn round"},
+        // 1.5: a five-spiked diamond, spacing 50, aspect ratio 2.5, angle 17.5.
+        {"Star.vbr", "2. Star", 50, 0.5f, 1, 0.4f, 17.5f,
+         "diamond parametric tip drawn round\n5-spiked parametric tip drawn round"},
+    };
+    for (const Case& c : cases) {
+        fixtures::SlotImport import((root / "Basic" / c.file).string());
+        ASSERT_EQ(import.status, VELMO_OK) << c.file << ": " << import.message;
+        const VelmoBrushParams& p = import.brush(0).params;
+        EXPECT_EQ(import.name(0), c.name) << c.file;
+        EXPECT_EQ(p.size, c.size) << c.file;
+        EXPECT_FLOAT_EQ(p.spacing, c.spacing) << c.file;
+        EXPECT_FLOAT_EQ(p.hardness, c.hardness) << c.file;
+        EXPECT_FLOAT_EQ(p.roundness, c.roundness) << c.file;
+        EXPECT_EQ(p.angle, c.angle) << c.file;
+        EXPECT_EQ(import.notes(0), c.notes) << c.file;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "slot_import.h"
 #include "plugin_frame.h"
+#include "slot_import.h"
 
 namespace velmo {
 namespace {
@@ -26,12 +26,17 @@ TEST(KritaDriver, FailuresGiveTheirStatusAndMessage) {
         {"missing.txt", {}, false, VELMO_ERR_NOT_FOUND, ""},
         {"empty.gbr", {}, true, VELMO_ERR_NOT_FOUND, ""},
         {"empty.xyz", {}, true, VELMO_ERR_NOT_FOUND, ""},
-        {"noextension", gbr, true, VELMO_ERR_FORMAT, "not a file this plugin reads (kpp, bundle, gih, gbr)"},
-        {"tip.png", gbr, true, VELMO_ERR_FORMAT, "not a file this plugin reads (kpp, bundle, gih, gbr)"},
+        {"noextension", gbr, true, VELMO_ERR_FORMAT, "not a file this plugin reads (kpp, bundle, gih, vbr, gbr)"},
+        {"tip.png", gbr, true, VELMO_ERR_FORMAT, "not a file this plugin reads (kpp, bundle, gih, vbr, gbr)"},
         {"garbage.gbr", fixtures::BytesOf("not a brush at all, only text"), true, VELMO_ERR_FORMAT,
          "not a GIMP brush: the header did not parse"},
         {"garbage.GIH", fixtures::BytesOf("x\n1\nshort"), true, VELMO_ERR_FORMAT,
          "not a GIMP brush: the header did not parse"},
+        // A parametric brush's message names the line at fault.
+        {"garbage.vbr", gbr, true, VELMO_ERR_FORMAT, "not a GIMP parametric brush: the first line is not GIMP-VBR"},
+        {"wide.VBR", fixtures::GimpParametric({"GIMP-VBR", "1.0", "Wide", "10", "40000", "1", "1", "0"}), true,
+         VELMO_ERR_FORMAT, "not a GIMP parametric brush: the radius is outside 0 to 32767"},
+        {"missing.vbr", {}, false, VELMO_ERR_NOT_FOUND, ""},
     };
     for (const Case& c : cases) {
         std::string path = (dir.path() / c.file).string();
@@ -76,8 +81,9 @@ TEST(KritaDriver, HoseNotesItsTipCount) {
         const char* parameters;
         const char* notes;
     } cases[] = {
-        {"12 ncells:12", "a hose of 12 tips: the first one is used\n"
-                         "a bare tip file carries no settings: size is the tip's own, the rest are Velmo's defaults"},
+        {"12 ncells:12",
+         "a hose of 12 tips: the first one is used\n"
+         "a bare tip file carries no settings: size is the tip's own, the rest are Velmo's defaults"},
         {"1 ncells:1", "a bare tip file carries no settings: size is the tip's own, the rest are Velmo's defaults"},
         {"0", "a bare tip file carries no settings: size is the tip's own, the rest are Velmo's defaults"},
     };
@@ -97,6 +103,25 @@ TEST(KritaDriver, UnnamedTipsTakeTheFileStem) {
     Import gih(dir.Write("Spray.gih", fixtures::GimpHose("", "2", {GimpBrush(1, 1, 1, {1})})));
     ASSERT_EQ(gih.status, VELMO_OK);
     EXPECT_EQ(NameOf(gih.brush(0).params), "Spray");
+}
+
+TEST(KritaDriver, ParametricBrushGivesOneBrushWithoutATip) {
+    fixtures::TempDir dir;
+    // Version 1.5, CRLF lines, an empty name: a 5-spiked diamond of radius 25.
+    Import import(dir.Write(
+        "Soft Star.Vbr",
+        fixtures::GimpParametric({"GIMP-VBR", "1.5", "", "diamond", "50", "25", "5", "0.5", "2", "17.5"}, "\r\n")));
+    ASSERT_EQ(import.status, VELMO_OK) << import.message;
+    EXPECT_EQ(import.message, "");
+    ASSERT_EQ(import.count(), 1u);
+    EXPECT_EQ(import.name(0), "Soft Star");
+    EXPECT_EQ(import.brush(0).params.size, 50.0f);
+    EXPECT_EQ(import.brush(0).params.has_tip, 0u);
+    EXPECT_TRUE(import.brush(0).tip.empty());
+    EXPECT_EQ(import.notes(0), "diamond parametric tip drawn round\n5-spiked parametric tip drawn round");
+    // The host's tip_size finds no tip to copy.
+    int32_t width = -1, height = -1;
+    EXPECT_EQ(ImportTable()->tip_size(import.handle, 0, &width, &height), VELMO_ERR_NOT_FOUND);
 }
 
 TEST(KritaDriver, ColourBareTipIsReadAsMask) {

@@ -21,8 +21,8 @@ void AppendLittleEndian32(Bytes& out, uint32_t value) {
     for (int shift = 0; shift <= 24; shift += 8) out.push_back(uint8_t(value >> shift));
 }
 
-Bytes GimpBrush(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const Bytes& pixels,
-                const std::string& name, uint32_t version) {
+Bytes GimpBrush(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const Bytes& pixels, const std::string& name,
+                uint32_t version) {
     Bytes out;
     uint32_t header_size = 28 + (name.empty() ? 0 : uint32_t(name.size()) + 1);
     AppendBigEndian32(out, header_size);
@@ -44,6 +44,12 @@ Bytes GimpHose(const std::string& name, const std::string& parameters, const std
     Bytes out = BytesOf(name + "\n" + parameters + "\n");
     for (const Bytes& tip : tips) out.insert(out.end(), tip.begin(), tip.end());
     return out;
+}
+
+Bytes GimpParametric(const std::vector<std::string>& lines, const std::string& ending) {
+    std::string text;
+    for (const std::string& line : lines) text += line + ending;
+    return BytesOf(text);
 }
 
 Bytes RawDeflate(const Bytes& data) {

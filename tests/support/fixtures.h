@@ -19,6 +19,8 @@ Bytes GimpBrush(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const
                 const std::string& name = "", uint32_t version = 2);
 // A hose: name line, parameter line, then the tips one after another.
 Bytes GimpHose(const std::string& name, const std::string& parameters, const std::vector<Bytes>& tips);
+// A parametric brush: its values as text, each line ended by `ending`.
+Bytes GimpParametric(const std::vector<std::string>& lines, const std::string& ending = "\n");
 
 // ---- PNG and zlib (through stb_image_write) -----------------------------
 // channels: 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA; pixels row-major.

@@ -19,6 +19,10 @@ inline constexpr uint64_t kMaxDecoderAllocation = 268435456;  // 256 MiB
 // One archive member, unpacked.
 inline constexpr uint64_t kMaxZipMemberBytes = 268435456;  // 256 MiB
 
+// A GIMP parametric brush is ten short lines of text; anything larger is
+// not one.
+inline constexpr uint64_t kMaxParametricBrushBytes = 4096;
+
 // Sides of one GIMP tip and of one BMP bitmap, in pixels.
 inline constexpr uint32_t kMaxTipSide = 4096;
 inline constexpr int32_t kMaxBitmapSide = 4096;

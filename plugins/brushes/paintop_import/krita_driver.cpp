@@ -4,6 +4,7 @@
 
 #include "bare_tip.h"
 #include "file_loading.h"
+#include "parametric_brush.h"
 #include "paths.h"
 #include "plugin_frame.h"
 
@@ -13,7 +14,7 @@ const VelmoPluginInfo kPluginInfo = {
     sizeof(VelmoPluginInfo), 9, VELMO_TABLE_VERSION, 0, "rhu.paintop_import", "Krita brushes", "1.1",
 };
 
-const char kPluginExtensions[] = "kpp;bundle;gih;gbr";
+const char kPluginExtensions[] = "kpp;bundle;gih;vbr;gbr";
 
 int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& message) {
     std::vector<uint8_t> bytes;
@@ -33,7 +34,19 @@ int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& mes
         result.brushes.push_back(std::move(brush));
         return VELMO_OK;
     }
-    message = "not a file this plugin reads (kpp, bundle, gih, gbr)";
+    if (extension == "vbr") {
+        ParametricBrush parametric;
+        std::string_view problem;
+        if (!ReadParametricBrush(bytes, parametric, problem)) {
+            message = "not a GIMP parametric brush: " + std::string(problem);
+            return VELMO_ERR_FORMAT;
+        }
+        ImportedBrush brush;
+        MapParametricBrush(parametric, path, brush);
+        result.brushes.push_back(std::move(brush));
+        return VELMO_OK;
+    }
+    message = "not a file this plugin reads (kpp, bundle, gih, vbr, gbr)";
     return VELMO_ERR_FORMAT;
 }
 
