@@ -49,7 +49,7 @@ Bytes Slurp(const fs::path& path) {
 std::string ExtensionOf(const std::string& name) { return name.substr(name.rfind('.') + 1); }
 
 int PaintopSelector(const std::string& extension) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < int(hostile::kPaintopExtensionCount); ++i) {
         if (extension == hostile::kPaintopExtensions[i]) return i;
     }
     return -1;
@@ -83,6 +83,7 @@ void BuilderSeeds() {
         if (extension == "bundle") Seed("fuzz_zip", fixture.name, fixture.bytes);
         if (extension == "gbr") Seed("fuzz_tip_image", fixture.name, fixture.bytes, 0);
         if (extension == "gih") Seed("fuzz_tip_image", fixture.name, fixture.bytes, 1);
+        if (extension == "vbr") Seed("fuzz_parametric_brush", fixture.name, fixture.bytes);
     }
     for (const hostile::Fixture& fixture : hostile::ToolparamFixtures()) {
         std::string flat = fixture.name;
@@ -135,6 +136,12 @@ void RealSeeds(const fs::path& gimp, const fs::path& krita) {
         const Bytes bytes = Slurp(path);
         Seed("fuzz_tip_image", name, bytes, extension == "gbr" ? 0 : 1);
         Seed("fuzz_import_paintop", name, bytes, PaintopSelector(extension));
+    }
+    for (const fs::path& path : Files(gimp, {"vbr"})) {
+        const std::string name = "gimp_" + path.filename().string();
+        const Bytes bytes = Slurp(path);
+        Seed("fuzz_parametric_brush", name, bytes);
+        Seed("fuzz_import_paintop", name, bytes, PaintopSelector("vbr"));
     }
     // Real presets, and a small bundle of the smaller ones with a few real
     // tips (the installed bundles are too large to mutate quickly).
@@ -203,6 +210,7 @@ void TreeSeeds(const fs::path& tree) {
             if (extension == ".bundle") Seed("fuzz_zip", name, bytes);
             if (extension == ".gbr" || extension == ".gih")
                 Seed("fuzz_tip_image", name, bytes, extension == ".gih" ? 1 : 0);
+            if (extension == ".vbr") Seed("fuzz_parametric_brush", name, bytes);
         }
         const int toolparam = ToolparamSelector(path);
         if (toolparam >= 0) Seed("fuzz_import_toolparam", name, bytes, toolparam);

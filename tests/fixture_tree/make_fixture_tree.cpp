@@ -29,6 +29,7 @@ using fixtures::Bytes;
 using fixtures::BytesOf;
 using fixtures::GimpBrush;
 using fixtures::GimpHose;
+using fixtures::GimpParametric;
 
 class Tree {
 public:
@@ -136,6 +137,15 @@ void WriteGimpFixtures(const Tree& tree) {
     tree.Write(
         "gimp/colour hose.gih",
         GimpHose("Colour hose", "2 ncells:2", {GimpBrush(12, 12, 4, ColourDab(12)), GimpBrush(2, 2, 1, {1, 2, 3, 4})}));
+    // Parametric brushes, drawn as round dabs: a soft 1.0 circle; a 1.5
+    // five-spiked diamond with CRLF lines; an unnamed 1.5 square, named
+    // after its file.
+    tree.Write("gimp/soft circle.vbr",
+               GimpParametric({"GIMP-VBR", "1.0", "Soft circle", "10", "12.5", "0.25", "1", "0"}));
+    tree.Write("gimp/star.vbr",
+               GimpParametric({"GIMP-VBR", "1.5", "Star", "diamond", "50", "20", "5", "1", "2.5", "17.5"}, "\r\n"));
+    tree.Write("gimp/Flat Block.VBR",
+               GimpParametric({"GIMP-VBR", "1.5", "", "square", "15", "8", "2", "0.9", "3", "-30"}));
     // A brush in a folder with a Japanese name, named after its file.
     tree.Write("\xE3\x83\x96\xE3\x83\xA9\xE3\x82\xB7/\xE7\xAD\x86.gbr", GimpBrush(7, 4, 1, Ramp(7, 4)));
 }
@@ -158,6 +168,10 @@ void WriteBrokenFixtures(const Tree& tree) {
     tree.Write("broken/no second line.gih", BytesOf("Hose\n3 ncells:3"));
     tree.Write("broken/no tips.gih", BytesOf("Hose\n3 ncells:3\n"));
     tree.Write("broken/text.gbr", "this is not a brush\n");
+    // Parametric brushes: one cut before its angle, one with 40 spikes.
+    tree.Write("broken/no angle.vbr", GimpParametric({"GIMP-VBR", "1.0", "Cut", "10", "5", "1", "1"}));
+    tree.Write("broken/forty spikes.vbr",
+               GimpParametric({"GIMP-VBR", "1.5", "Spiky", "circle", "10", "5", "40", "1", "1", "0"}));
     // A PNG thumbnail without any preset text chunk.
     tree.Write("broken/no preset.kpp", fixtures::EncodePng(2, 2, 1, {0, 80, 160, 240}));
     tree.Write("broken/not a zip.bundle", "PK but nothing more");
@@ -273,6 +287,8 @@ void WriteSamples(const Tree& tree) {
     tree.Write("grass.gih", GimpHose("Grass", "3 ncells:3 cellwidth:16 cellheight:16 step:100 dim:1",
                                      {GimpBrush(16, 16, 1, SoftDab(16)), GimpBrush(16, 16, 1, Ramp(16, 16)),
                                       GimpBrush(16, 16, 1, SoftDab(16))}));
+    tree.Write("hard-round.vbr", GimpParametric({"GIMP-VBR", "1.0", "Hard round", "10", "16", "0.9", "1", "0"}));
+    tree.Write("star.vbr", GimpParametric({"GIMP-VBR", "1.5", "Star", "diamond", "50", "20", "5", "1", "2.5", "17.5"}));
     tree.Write("pencil.kpp", TipPreset("Pencil", "pencil tip.gbr", GimpBrush(12, 12, 1, SoftDab(12), "Pencil tip")));
     Bytes canvas = fixtures::EncodePng(8, 8, 1, Ramp(8, 8));
     tree.Write("two-brushes.bundle",

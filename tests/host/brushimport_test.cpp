@@ -329,6 +329,37 @@ TEST(Brushimport, ProgressLineOnlyWhenStderrIsATerminal) {
     EXPECT_EQ(single.err.find("importing"), std::string::npos) << single.err;
 }
 
+TEST(Brushimport, ParametricBrushesAreReportedAsRoundDabs) {
+    // A five-spiked diamond of radius 20 and a soft circle of radius 6: no
+    // tip images, so their cards draw round dabs at their sizes.
+    fixtures::TempDir dir;
+    const std::vector<std::string> files = {
+        dir.Write("star.vbr",
+                  fixtures::GimpParametric({"GIMP-VBR", "1.5", "Star", "diamond", "50", "20", "5", "1", "2.5", "0"})),
+        dir.Write("soft.vbr", fixtures::GimpParametric({"GIMP-VBR", "1.0", "Soft", "10", "6", "0.25", "1", "0"})),
+    };
+    const std::filesystem::path out = dir.path() / "report";
+    std::vector<std::string> arguments = files;
+    arguments.insert(arguments.begin(), {"--out", out.string()});
+    const Outcome run = RunBrushimport(dir, arguments);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::vector<TextFile> shown = ParseText(run.out);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].names, std::vector<std::string>{"Star"});
+    EXPECT_EQ(shown[1].names, std::vector<std::string>{"Soft"});
+    EXPECT_NE(run.out.find("5-spiked parametric tip drawn round"), std::string::npos) << run.out;
+
+    const std::string html = ReadText(out / "index.html");
+    const std::regex dab("<figure class=\"tip dab\">.*?<figcaption>no tip image: round dab, size ([0-9.]+)");
+    std::vector<std::string> sizes;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), dab); it != std::sregex_iterator(); ++it) {
+        sizes.push_back((*it)[1]);
+    }
+    EXPECT_EQ(sizes, (std::vector<std::string>{"40", "12"}));
+    EXPECT_EQ(html.find("<img src="), std::string::npos);  // no tip image to show
+    EXPECT_NE(html.find("diamond parametric tip drawn round"), std::string::npos);
+}
+
 TEST(Brushimport, ArgumentsAndOutputFolderErrors) {
     fixtures::TempDir dir;
     const std::string tip = dir.Write("a.gbr", fixtures::GimpBrush(1, 1, 1, {1}, "A"));

@@ -35,8 +35,10 @@ inline const char* const kToolparamPlaces[] = {
 inline constexpr size_t kToolparamPlaceCount = sizeof kToolparamPlaces / sizeof kToolparamPlaces[0];
 inline constexpr size_t kToolparamToolPlaces = 2;  // places below this index read the intact installation
 
-// paintop_import's extensions, in the order the import fuzzer picks them.
-inline const char* const kPaintopExtensions[] = {"kpp", "bundle", "gih", "gbr"};
+// paintop_import's extensions, in the order the import fuzzer picks them
+// (the last came later, so saved inputs keep their meaning).
+inline const char* const kPaintopExtensions[] = {"kpp", "bundle", "gih", "gbr", "vbr"};
+inline constexpr size_t kPaintopExtensionCount = sizeof kPaintopExtensions / sizeof kPaintopExtensions[0];
 
 // A zlib stream of `count` zero bytes (count >= 1), written directly: one
 // dynamic-Huffman block that spends 2 bits on each 258 bytes, so a

@@ -224,7 +224,7 @@ TEST(TruncationSweep, FixtureTree) {
     fixtures::TempDir dir;
     const std::string command = std::string("'") + VELMO_MAKE_FIXTURE_TREE + "' '" + dir.path().string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::set<std::string> paintop = {".kpp", ".bundle", ".gih", ".gbr"};
+    const std::set<std::string> paintop = {".kpp", ".bundle", ".gih", ".gbr", ".vbr"};
     const std::set<std::string> toolparam = {".ini", ".conf", ".bmp"};
     std::vector<fs::path> files;
     for (const auto& item : fs::recursive_directory_iterator(dir.path())) {
@@ -254,7 +254,7 @@ void SweepRealFiles(const std::vector<fs::path>& files) {
 }
 
 TEST(TruncationSweep, GimpDataBrushes) {
-    const auto files = RealFiles(VELMO_GIMP_BRUSHES, {".gbr", ".gih"});
+    const auto files = RealFiles(VELMO_GIMP_BRUSHES, {".gbr", ".gih", ".vbr"});
     if (files.empty()) GTEST_SKIP() << "gimp-data is not installed";
     SweepRealFiles(files);
 }
