@@ -34,10 +34,6 @@ std::string LowerExtensionOf(std::string_view name) {
     return extension;
 }
 
-bool IsPresetMember(std::string_view name) {
-    return name.substr(0, kPresetFolder.size()) == kPresetFolder && LowerExtensionOf(name) == "kpp";
-}
-
 std::span<const uint8_t> BytesOf(const std::string& text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
@@ -60,6 +56,10 @@ void ShowPicture(std::span<const uint8_t> bytes, const std::string& out_folder, 
 }
 
 #if defined(VELMO_HAVE_MINIZIP)
+bool IsPresetMember(std::string_view name) {
+    return name.substr(0, kPresetFolder.size()) == kPresetFolder && LowerExtensionOf(name) == "kpp";
+}
+
 struct ZipCloser {
     void operator()(void* zip) const { unzClose(zip); }
 };
