@@ -267,6 +267,46 @@ void WriteTree(const Tree& tree) {
 
 // ---- the samples ---------------------------------------------------------
 
+// An eraser as the painting program's own default erasers are written: it
+// erases by its blending mode with the eraser switch off, spaces its dabs
+// automatically, and has scatter, mirroring and a masking brush set up but
+// switched off or unusable; its size also follows speed.  The name is
+// escaped as attribute values are.
+Bytes EraserPreset() {
+    std::string definition =
+        "<Brush type=\"auto_brush\" spacing=\"0.1\" useAutoSpacing=\"1\" autoSpacingCoeff=\"1.2\" angle=\"0\">"
+        "<MaskGenerator type=\"circle\" diameter=\"50\" ratio=\"1\" hfade=\"0.87\" vfade=\"0.87\" "
+        "spikes=\"2\"/></Brush>";
+    std::string size_sensor =
+        "<!DOCTYPE params> <params id=\"sensorslist\"> <ChildSensor id=\"pressure\"> "
+        "<curve>0,0;0.4,0.3;1,1;</curve> </ChildSensor> <ChildSensor id=\"speed\"> <curve>0,1;1,0.5;</curve> "
+        "</ChildSensor> </params> ";
+    return fixtures::KppFile(fixtures::PresetXml("Soft &amp; round eraser", "paintbrush",
+                                                 {{"CompositeOp", "erase"},
+                                                  {"EraserMode", "false"},
+                                                  {"brush_definition", definition},
+                                                  {"OpacityValue", "1"},
+                                                  {"PressureSize", "true"},
+                                                  {"SizeSensor", size_sensor},
+                                                  {"PressureScatter", "false"},
+                                                  {"ScatterUseCurve", "true"},
+                                                  {"ScatterValue", "5"},
+                                                  {"ScatterSensor", "<params id=\"pressure\"/>"},
+                                                  {"PressureMirror", "false"},
+                                                  {"HorizontalMirrorEnabled", "true"},
+                                                  {"MaskingBrush/Enabled", "true"}}));
+}
+
+// The quick-brush engine keeps its round dab in plain settings.
+Bytes QuickBrushPreset() {
+    return fixtures::KppFile(fixtures::PresetXml("Quick marker", "roundmarker",
+                                                 {{"diameter", "24"},
+                                                  {"spacing", "0.1"},
+                                                  {"useAutoSpacing", "true"},
+                                                  {"autoSpacingCoeff", "0.8"},
+                                                  {"OpacityValue", "0.9"}}));
+}
+
 void WriteSamples(const Tree& tree) {
     tree.Write("soft-round.gbr", GimpBrush(32, 32, 1, SoftDab(32), "Soft round"));
     tree.Write("ink-dab.gbr", GimpBrush(24, 24, 4, ColourDab(24), "Ink dab"));
@@ -274,6 +314,8 @@ void WriteSamples(const Tree& tree) {
                                      {GimpBrush(16, 16, 1, SoftDab(16)), GimpBrush(16, 16, 1, Ramp(16, 16)),
                                       GimpBrush(16, 16, 1, SoftDab(16))}));
     tree.Write("pencil.kpp", TipPreset("Pencil", "pencil tip.gbr", GimpBrush(12, 12, 1, SoftDab(12), "Pencil tip")));
+    tree.Write("round-eraser.kpp", EraserPreset());
+    tree.Write("quick-marker.kpp", QuickBrushPreset());
     Bytes canvas = fixtures::EncodePng(8, 8, 1, Ramp(8, 8));
     tree.Write("two-brushes.bundle",
                fixtures::ZipArchive({
