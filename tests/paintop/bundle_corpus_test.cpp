@@ -131,6 +131,16 @@ void ExpectRecordInvariants(const ImportedBrush& brush, const std::string& where
     EXPECT_NE(std::memchr(p.name, 0, sizeof p.name), nullptr) << where;
     EXPECT_LE(NotesOf(p).size(), 511u) << where;
     EXPECT_GT(NameOf(p).size(), 0u) << where;
+    ASSERT_LE(p.size_curve_count, 16u) << where;
+    ASSERT_LE(p.opacity_curve_count, 16u) << where;
+    // No stale points follow a curve's count.
+    for (uint32_t slot = p.size_curve_count; slot < 16; ++slot) {
+        EXPECT_TRUE(p.size_curve[slot][0] == 0.0f && p.size_curve[slot][1] == 0.0f) << where << " size slot " << slot;
+    }
+    for (uint32_t slot = p.opacity_curve_count; slot < 16; ++slot) {
+        EXPECT_TRUE(p.opacity_curve[slot][0] == 0.0f && p.opacity_curve[slot][1] == 0.0f)
+            << where << " opacity slot " << slot;
+    }
 }
 
 class BundleCorpus : public ::testing::Test {
