@@ -41,12 +41,13 @@ std::vector<std::string> SavedToolLines(const KeyValues& changes) {
     };
     // clang-format on
     for (const auto& [key, value] : changes) {
-        auto found = std::find_if(lines.begin(), lines.end(),
-                                  [&](const std::string& line) { return line.starts_with(key + "="); });
+        const std::string prefix = key + "=";
+        auto found =
+            std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(prefix); });
         if (found == lines.end()) {
-            lines.push_back(key + "=" + value);
+            lines.push_back(prefix + value);
         } else {
-            *found = key + "=" + value;
+            *found = prefix + value;
         }
     }
     return lines;

@@ -1,7 +1,8 @@
 // A SAI 1 "[ToolParam]" tool file to one brush.  SAI itself saves one key
-// set, naming shapes and textures by name; files with the shorter key set
-// that names them by number are read as before.  Every step that cannot be
-// carried over writes a note; the notes stand in the order the steps run.
+// set, naming shapes and textures by their file stems; files keyed the other
+// way, naming them by list position, keep a mapping of their own.  Every
+// step that cannot be carried over writes a note; the notes stand in the
+// order the steps run.
 #include <algorithm>
 #include <cstdint>
 #include <span>
