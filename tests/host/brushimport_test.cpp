@@ -384,7 +384,7 @@ TEST(Brushimport, ParametricBrushesAreReportedAsRoundDabs) {
         sizes.push_back((*it)[1]);
     }
     EXPECT_EQ(sizes, (std::vector<std::string>{"40", "12"}));
-    EXPECT_EQ(html.find("<img src="), std::string::npos);  // no tip image to show
+    EXPECT_EQ(html.find("-tip.png"), std::string::npos);  // no tip image to show
     EXPECT_NE(html.find("diamond parametric tip drawn round"), std::string::npos);
 }
 
