@@ -40,6 +40,21 @@ Bytes GimpBrush(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const
     return out;
 }
 
+Bytes GimpPattern(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const Bytes& pixels,
+                  const std::string& name, uint32_t version) {
+    Bytes out;
+    AppendBigEndian32(out, 24 + uint32_t(name.size()) + 1);
+    AppendBigEndian32(out, version);
+    AppendBigEndian32(out, width);
+    AppendBigEndian32(out, height);
+    AppendBigEndian32(out, bytes_per_pixel);
+    out.insert(out.end(), {'G', 'P', 'A', 'T'});
+    out.insert(out.end(), name.begin(), name.end());
+    out.push_back(0);
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
 Bytes GimpHose(const std::string& name, const std::string& parameters, const std::vector<Bytes>& tips) {
     Bytes out = BytesOf(name + "\n" + parameters + "\n");
     for (const Bytes& tip : tips) out.insert(out.end(), tip.begin(), tip.end());
