@@ -19,7 +19,7 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegreesPerRadian = 57.29578f;
 
 // The text of a setting; empty when it is missing.
-std::string ParamText(std::string_view xml, std::string_view key) {
+std::string ParamText(const PresetSettings& xml, std::string_view key) {
     std::string value;
     FindParam(xml, key, value);
     return value;
@@ -38,7 +38,7 @@ std::string ImagesRunOutNote(std::string_view what, std::string_view file_name) 
            "\" left out: this file's images run past what one import holds";
 }
 
-uint32_t EngineClass(std::string_view xml, std::string_view engine, VelmoBrushParams& p) {
+uint32_t EngineClass(const PresetSettings& xml, std::string_view engine, VelmoBrushParams& p) {
     if (ReadParamBool(xml, "EraserMode", false)) return VELMO_KIND_ERASER;
     if (engine == "colorsmudge") return VELMO_KIND_MARKER;
     if (ReadParamBool(xml, "PaintOpSettings/isAirbrushing", false)) return VELMO_KIND_AIRBRUSH;
@@ -105,7 +105,7 @@ void MapTipImage(std::string_view definition, float scale, float reduced_angle, 
     }
 }
 
-void MapScatter(std::string_view xml, VelmoBrushParams& p) {
+void MapScatter(const PresetSettings& xml, VelmoBrushParams& p) {
     const float value = ReadParamNumber(xml, "ScatterValue", 0.0f);
     const bool on = ReadParamBool(xml, "PressureScatter", false) || ReadParamBool(xml, "ScatterUseCurve", false);
     p.scatter = on && !ParamText(xml, "ScatterSensor").empty() ? 2.0f * value : 0.0f;
@@ -114,7 +114,7 @@ void MapScatter(std::string_view xml, VelmoBrushParams& p) {
     }
 }
 
-void MapRotation(std::string_view xml, VelmoBrushParams& p) {
+void MapRotation(const PresetSettings& xml, VelmoBrushParams& p) {
     const std::string sensor = ParamText(xml, "RotationSensor");
     CurvePoints scratch{};
     bool fuzzy = false, drawing_angle = false;
@@ -130,7 +130,7 @@ void MapRotation(std::string_view xml, VelmoBrushParams& p) {
     if (Contains(sensor, "id=\"tilt")) AddNote(p, "tip rotation by tilt dropped");
 }
 
-void MapTexture(std::string_view xml, ResourceSource& source, ImportedBrush& brush) {
+void MapTexture(const PresetSettings& xml, ResourceSource& source, ImportedBrush& brush) {
     VelmoBrushParams& p = brush.params;
     if (!ReadParamBool(xml, "Texture/Pattern/Enabled", false)) {
         p.texture_strength = 0.0f;
@@ -169,7 +169,7 @@ void MapTexture(std::string_view xml, ResourceSource& source, ImportedBrush& bru
     }
 }
 
-void MapSmudge(std::string_view xml, VelmoBrushParams& p) {
+void MapSmudge(const PresetSettings& xml, VelmoBrushParams& p) {
     const float smudge = ReadParamNumber(xml, "SmudgeRateValue", -1.0f);
     const float color = ReadParamNumber(xml, "ColorRateValue", -1.0f);
     if (color >= 0.0f) p.persistence = 1.0f - color;
@@ -182,7 +182,9 @@ void MapSmudge(std::string_view xml, VelmoBrushParams& p) {
 }  // namespace
 
 // The steps run in one fixed order, because the notes they append keep it.
-void MapPreset(std::string_view xml, std::string_view fallback_name, ResourceSource& source, ImportedBrush& brush) {
+void MapPreset(std::string_view text, std::string_view fallback_name, ResourceSource& source, ImportedBrush& brush) {
+    // Every setting below is looked up in this index, built in one scan.
+    const PresetSettings xml(text);
     VelmoBrushParams& p = brush.params;
     ResetBrushParams(p);
 

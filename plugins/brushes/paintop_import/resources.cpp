@@ -1,5 +1,6 @@
 #include "resources.h"
 
+#include <algorithm>
 #include <string>
 
 #include "gimp_brush.h"
@@ -16,17 +17,37 @@ constexpr std::string_view kResourceClose = "</resource>";
 constexpr std::string_view kCdataOpen = "<![CDATA[";
 constexpr std::string_view kCdataClose = "]]>";
 
+void IndexMembers(const ResourceSource& source) {
+    for (; source.members_indexed < source.entries.size(); ++source.members_indexed) {
+        const size_t index = source.members_indexed;
+        const std::string_view name = source.entries[index].name;
+        source.members_by_name[std::string(name)].push_back(index);
+        source.members_by_file_name[FileNameOf(name)].push_back(index);
+    }
+}
+
+// The first entry, in directory order, of those listed under `key` in
+// `names` that lies in the type's folder; entries.size() when none.
+size_t FirstInFolder(const ResourceSource& source, const std::map<std::string, std::vector<size_t>, std::less<>>& names,
+                     std::string_view key, std::string_view type) {
+    const auto found = names.find(key);
+    if (found == names.end()) return source.entries.size();
+    for (size_t index : found->second) {
+        if (std::string_view(source.entries[index].name).starts_with(type)) return index;
+    }
+    return source.entries.size();
+}
+
 // A bundle member is found by its full key (type/name) or by its bare file
 // name, but only inside the type's folder, so that a pattern is never taken
-// for a tip of the same name.  Null when no member is taken.
+// for a tip of the same name; the first in directory order wins.  Null when
+// no member is taken.
 const ZipEntry* FindArchiveMember(const ResourceSource& source, std::string_view type, std::string_view file_name) {
+    IndexMembers(source);
     const std::string key = std::string(type) + "/" + std::string(file_name);
-    for (const ZipEntry& entry : source.entries) {
-        const std::string_view name = entry.name;
-        if (name != key && FileNameOf(name) != file_name) continue;
-        if (name.starts_with(type)) return &entry;
-    }
-    return nullptr;
+    const size_t first = std::min(FirstInFolder(source, source.members_by_name, key, type),
+                                  FirstInFolder(source, source.members_by_file_name, file_name, type));
+    return first < source.entries.size() ? &source.entries[first] : nullptr;
 }
 
 // Resources embedded in the preset's own text: <resource type=".."
@@ -60,6 +81,73 @@ TipOutcome FailedOutcome(const ReadBudget& budget) {
     return budget.exhausted ? TipOutcome::OverBudget : TipOutcome::Unreadable;
 }
 
+using ImageDecoder = bool (*)(std::string_view file_name, std::span<const uint8_t> bytes, bool color_as_mask,
+                              DecodedImage& image);
+
+bool DecodeTip(std::string_view file_name, std::span<const uint8_t> bytes, bool color_as_mask, DecodedImage& image) {
+    return LoadTipImage(file_name, bytes, image.plane, nullptr, &image.tip_count, color_as_mask);
+}
+
+// Every pattern is read as PNG, whatever its name says.
+bool DecodePattern(std::string_view, std::span<const uint8_t> bytes, bool, DecodedImage& image) {
+    RgbaImage rgba;
+    if (!DecodePngRgba(bytes, rgba)) return false;
+    const size_t pixel_count = size_t(rgba.width) * size_t(rgba.height);
+    GrayPlane& plane = image.plane;
+    plane.width = rgba.width;
+    plane.height = rgba.height;
+    plane.pixels.resize(pixel_count);
+    const uint8_t* pixels = rgba.pixels.get();
+    // Plain luminance, alpha ignored: light paper stays light.
+    for (size_t i = 0; i < pixel_count; ++i) {
+        plane.pixels[i] = uint8_t(Luma(pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2]));
+    }
+    return true;
+}
+
+// The image `file_name` of `type`, decoded; null when it cannot be read.
+// A bundle member is unpacked and decoded once per import and way of
+// reading, and kept for the presets that name it later; an embedded one is
+// decoded into `scratch`.
+DecodedImage* FindDecoded(ResourceSource& source, std::string_view type, std::string_view file_name, bool color_as_mask,
+                          ImageDecoder decode, DecodedImage& scratch) {
+    if (source.archive.has_value()) {
+        // The first member taken decides; one that does not unpack ends the search.
+        if (const ZipEntry* entry = FindArchiveMember(source, type, file_name)) {
+            uint64_t data_offset = 0;
+            if (!LocateZipMember(*source.archive, *entry, data_offset)) return nullptr;
+            const auto key = std::make_tuple(data_offset, type.front(), color_as_mask);
+            auto found = source.decoded.find(key);
+            if (found == source.decoded.end()) {
+                DecodedImage image;
+                std::vector<uint8_t> bytes;
+                if (!source.failed_members.contains(data_offset)) {
+                    if (ExtractZipMember(*source.archive, *entry, bytes)) {
+                        image.loaded = decode(file_name, bytes, color_as_mask, image);
+                    } else {
+                        source.failed_members.insert(data_offset);
+                    }
+                }
+                if (!image.loaded) image.plane.clear();
+                found = source.decoded.emplace(key, std::move(image)).first;
+            }
+            return found->second.loaded ? &found->second : nullptr;
+        }
+    }
+    std::vector<uint8_t> bytes;
+    if (source.preset_text == nullptr || !FindEmbedded(*source.preset_text, type, file_name, bytes)) return nullptr;
+    scratch.loaded = decode(file_name, bytes, color_as_mask, scratch);
+    return scratch.loaded ? &scratch : nullptr;
+}
+
+// Keeps the decoded plane when the budget allows it: a copy of a bundle's
+// shared image, or the one decoded for this preset alone.
+bool KeepPlane(ResourceSource& source, DecodedImage* image, DecodedImage& scratch, GrayPlane& plane) {
+    if (image == nullptr || !TryCharge(source.budget, image->plane.byte_count())) return false;
+    plane = image == &scratch ? std::move(scratch.plane) : image->plane;
+    return true;
+}
+
 }  // namespace
 
 bool FindResource(const ResourceSource& source, std::string_view type, std::string_view file_name,
@@ -78,13 +166,11 @@ TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, boo
                          int32_t* tip_count) {
     // Once the budget is spent, later images are not even looked up.
     if (!source.budget.exhausted) {
-        std::vector<uint8_t> bytes;
-        int32_t count = 1;
-        if (FindResource(source, "brushes", file_name, bytes) &&
-            LoadTipImage(file_name, bytes, brush.tip, nullptr, &count, color_as_mask) &&
-            TryCharge(source.budget, brush.tip.byte_count())) {
+        DecodedImage scratch;
+        DecodedImage* image = FindDecoded(source, "brushes", file_name, color_as_mask, DecodeTip, scratch);
+        if (KeepPlane(source, image, scratch, brush.tip)) {
             brush.params.has_tip = 1;
-            if (tip_count != nullptr) *tip_count = count;
+            if (tip_count != nullptr) *tip_count = image->tip_count;
             return TipOutcome::Loaded;
         }
     }
@@ -97,26 +183,9 @@ TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name,
     brush.texture.clear();
     brush.params.has_texture = 0;
     if (source.budget.exhausted) return TipOutcome::OverBudget;
-
-    std::vector<uint8_t> bytes;
-    if (!FindResource(source, "patterns", file_name, bytes)) return FailedOutcome(source.budget);
-    GrayPlane plane;
-    {
-        // Every pattern is read as PNG, whatever its name says.
-        RgbaImage image;
-        if (!DecodePngRgba(bytes, image)) return FailedOutcome(source.budget);
-        const size_t pixel_count = size_t(image.width) * size_t(image.height);
-        plane.width = image.width;
-        plane.height = image.height;
-        plane.pixels.resize(pixel_count);
-        const uint8_t* rgba = image.pixels.get();
-        // Plain luminance, alpha ignored: light paper stays light.
-        for (size_t i = 0; i < pixel_count; ++i) {
-            plane.pixels[i] = uint8_t(Luma(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]));
-        }
-    }  // the RGBA pixels go before the plane is charged
-    if (!TryCharge(source.budget, plane.byte_count())) return FailedOutcome(source.budget);
-    brush.texture = std::move(plane);
+    DecodedImage scratch;
+    DecodedImage* image = FindDecoded(source, "patterns", file_name, false, DecodePattern, scratch);
+    if (!KeepPlane(source, image, scratch, brush.texture)) return FailedOutcome(source.budget);
     brush.params.has_texture = 1;
     return TipOutcome::Loaded;
 }

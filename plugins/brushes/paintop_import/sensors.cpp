@@ -90,7 +90,7 @@ uint32_t ReadPressureSensor(std::string_view description, CurvePoints& points, b
     return count > 0 ? count : LinearDefault(points);
 }
 
-uint32_t ReadSensorCurve(std::string_view xml, std::string_view family, CurvePoints& points, bool* fuzzy,
+uint32_t ReadSensorCurve(const PresetSettings& xml, std::string_view family, CurvePoints& points, bool* fuzzy,
                          bool* drawing_angle) {
     const std::string name(family);
     std::string description;

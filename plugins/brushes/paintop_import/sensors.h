@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "preset_xml.h"
+
 namespace velmo {
 
 // Sixteen (x, y) points, laid out like the record's curve fields.
@@ -21,7 +23,7 @@ uint32_t ReadPressureSensor(std::string_view description, CurvePoints& points, b
 
 // The pressure curve that applies to `family` ("Size", "Opacity", ...) in
 // the preset's XML; 0 when none applies.
-uint32_t ReadSensorCurve(std::string_view xml, std::string_view family, CurvePoints& points, bool* fuzzy,
+uint32_t ReadSensorCurve(const PresetSettings& xml, std::string_view family, CurvePoints& points, bool* fuzzy,
                          bool* drawing_angle);
 
 }  // namespace velmo
