@@ -83,9 +83,13 @@ bool InflateRawExact(std::span<const uint8_t> stream, std::span<uint8_t> out) {
 bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, std::string& out) {
     Inflater inflater(MAX_WBITS);
     if (!inflater.ready()) return false;
-    // A text is usually a few times its stream; the buffer doubles from
-    // there, so growing costs at most one more copy of the text.
-    uint64_t capacity = std::min<uint64_t>(ceiling, std::max<uint64_t>(uint64_t(stream.size()) * 4, 65536));
+    // A text is usually a few times its stream; the buffer starts at a
+    // power of two above that and doubles, so that the string's own growth
+    // (to twice its capacity) lands on the size asked for, and a ceiling
+    // that is a power of two is never passed.
+    uint64_t capacity = 65536;
+    while (capacity < uint64_t(stream.size()) * 4 && capacity < ceiling) capacity *= 2;
+    capacity = std::min(capacity, ceiling);
     uint64_t filled = 0;
     out.resize(size_t(capacity));  // may throw std::bad_alloc
     for (;;) {

@@ -16,7 +16,7 @@ namespace velmo {
 bool InflateRawExact(std::span<const uint8_t> stream, std::span<uint8_t> out);
 
 // Inflates a whole zlib stream (RFC 1950, its Adler-32 checked) into `out`,
-// which grows as the text does, up to `ceiling` bytes.  The work allowance
+// which grows as the text does, up to `ceiling` bytes (a power of two).  The work allowance
 // is charged the bytes produced as they come.  False for a damaged stream,
 // one that runs past the ceiling, or when the allowance runs out; `out`
 // then holds nothing useful.
