@@ -9,8 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;
     std::string xml = "untouched";
     if (ExtractPresetXml({data, size}, xml)) {
-        // The largest text is a compressed one that filled the last buffer.
-        fuzz::Require(xml.size() <= kPresetTextBuffers[2], "a preset text above the largest buffer");
+        fuzz::Require(xml.size() <= kMaxPresetTextBytes, "a preset text above the ceiling");
     } else {
         fuzz::Require(xml == "untouched", "a failed extraction changed its output");
     }

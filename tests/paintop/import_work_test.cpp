@@ -1,12 +1,14 @@
-// No file may keep an import busy for long.  Small bundles that make one
-// large member unpack, decode or inflate again and again stop once the
-// import's work allowance is spent, and end as an import of a damaged
+// No file may keep an import busy for long, and no real file may lose a
+// brush to that rule.  A member, text or image that many records share is
+// unpacked, decoded or failed once; work that cannot be shared (the same
+// large text mapped again and again) stops once the import's allowance,
+// which grows with the file, is spent, and ends as an import of a damaged
 // bundle does: the presets read so far become brushes with their notes, and
-// every later one is skipped with its log line.
+// every later one is skipped with its log line.  The bounds are read from
+// the allowance's own accounting after each import.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -27,11 +29,6 @@ namespace {
 
 using fixtures::Bytes;
 using fixtures::ZipMember;
-
-// Each bomb below would run for minutes to hours without the allowance.
-// With it, the slowest took 20 s on the plain build and 33 s under the
-// sanitizers, on a shared two-core machine.
-constexpr double kSecondsBound = 120;
 
 std::vector<std::string> g_log;
 void RecordLog(const char*, const char* message) { g_log.emplace_back(message); }
@@ -55,14 +52,39 @@ Bytes RoundPreset(const std::string& name) {
 
 ZipMember RealPreset() { return {"paintoppresets/real.kpp", RoundPreset("Real")}; }
 
-// The real preset, `target`, then `copies` central-directory records named
-// paintoppresets/copyN.kpp that all point at the local header of `target`,
-// with its method and sizes: the archive holds its bytes once.
-std::vector<ZipMember> RealThenCopiesOf(const ZipMember& target, uint32_t copies) {
+// A preset file whose zTXt "preset" text is `count` zero bytes.
+Bytes KppOfZeros(uint64_t count) {
+    Bytes chunk = fixtures::BytesOf("preset");
+    chunk.insert(chunk.end(), {0, 0});  // keyword end, method 0
+    const Bytes stream = fixtures::ZlibZeros(count);
+    chunk.insert(chunk.end(), stream.begin(), stream.end());
+    return fixtures::PngFile({{"zTXt", chunk}, {"IEND", {}}});
+}
+
+// A side x side 8-bit grey PNG whose image data stops one row short, so
+// that the decoder inflates all the rest before it fails.
+Bytes ShortGreyPng(uint32_t side) {
+    Bytes header;
+    fixtures::AppendBigEndian32(header, side);
+    fixtures::AppendBigEndian32(header, side);
+    header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey, not interlaced
+    // Filter byte and `side` samples per row, for side - 1 rows.
+    return fixtures::PngFile(
+        {{"IHDR", header}, {"IDAT", fixtures::ZlibZeros(uint64_t(side + 1) * (side - 1))}, {"IEND", {}}});
+}
+
+// The real preset (unless left out), `target`, then `copies`
+// central-directory records named paintoppresets/copyN.kpp that all point
+// at the local header of `target`, with its method, sizes and CRC: the
+// archive holds its bytes once.
+std::vector<ZipMember> RealThenCopiesOf(const ZipMember& target, uint32_t copies, bool with_real = true) {
     std::vector<ZipMember> members = {RealPreset(), target};
-    const uint32_t local_offset = fixtures::ZipArchiveLayout(members).local_offsets[1];
+    if (!with_real) members.erase(members.begin());
+    const uint32_t local_offset = fixtures::ZipArchiveLayout(members).local_offsets.back();
+    const uint32_t crc = fixtures::PngChunkCrc("", target.data);
     for (uint32_t i = 0; i < copies; ++i) {
         ZipMember record{"paintoppresets/copy" + std::to_string(i) + ".kpp", {}};
+        record.crc32 = crc;
         record.method = target.deflate ? 8 : 0;
         record.compressed_size = uint32_t(target.raw ? target.raw->size() : target.data.size());
         record.uncompressed_size = target.uncompressed_size.value_or(uint32_t(target.data.size()));
@@ -82,15 +104,16 @@ protected:
     }
     void TearDown() override { StoreHost(nullptr); }
 
-    // Imports `members` as a bundle through the slot; prints the time and
-    // holds it to the bound.
-    const fixtures::SlotImport& ImportTimed(const std::vector<ZipMember>& members) {
+    // Imports `members` as a bundle through the slot.  The allowance was
+    // the one for the file's size, and the import kept within it.
+    const fixtures::SlotImport& Import(const std::vector<ZipMember>& members) {
         const std::string path = dir_.Write("bomb.bundle", fixtures::ZipArchive(members));
-        const auto start = std::chrono::steady_clock::now();
         import_.emplace(path);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("[ time     ] %.1f s\n", seconds);
-        EXPECT_LT(seconds, kSecondsBound);
+        work_ = CurrentImportWork();
+        const uint64_t file_size = std::filesystem::file_size(path);
+        EXPECT_EQ(work_.input_bytes, file_size);
+        EXPECT_EQ(work_.allowance, ImportWorkAllowanceFor(file_size));
+        EXPECT_LE(work_.spent, work_.allowance);
         return *import_;
     }
 
@@ -111,20 +134,36 @@ protected:
 
     fixtures::TempDir dir_;
     std::optional<fixtures::SlotImport> import_;
+    ImportWorkFigures work_;
 };
 
-TEST_F(ImportWork, RecordsSharingOneLargeMemberStopUnpackingIt) {
-    // A real preset, then 65534 records of one Deflate member that unpacks
-    // to 256 MiB of zeros (no preset text): each record would unpack it
-    // again, half a second apiece.
+TEST_F(ImportWork, SharedMembersThatGiveNoPresetAreUnpackedOnce) {
+    // A real preset, then records that share one member whose unpacking
+    // gives no preset text; unpacked for each record, they would cost
+    // minutes.  The work is the file read and one unpacking of the member.
+    //   zeros:    a Deflate member that unpacks to 256 MiB of zeros;
+    //   too long: a preset whose zTXt text inflates to a byte past the
+    //             256 MiB a text may take.
     ZipMember zeros{"paintoppresets/zeros.kpp", {}, true};
     zeros.raw = RawZeros(kMaxZipMemberBytes);
     zeros.uncompressed_size = uint32_t(kMaxZipMemberBytes);
-    const std::vector<ZipMember> members = RealThenCopiesOf(zeros, 65533);
-    ExpectRealPresetAlone(ImportTimed(members), members);
+    const ZipMember too_long{"paintoppresets/long.kpp", KppOfZeros(kMaxPresetTextBytes + 1)};
+    const struct {
+        const char* what;
+        std::vector<ZipMember> members;
+        uint64_t one_unpacking;
+    } cases[] = {
+        {"zeros", RealThenCopiesOf(zeros, 65533), kMaxZipMemberBytes},
+        {"too long", RealThenCopiesOf(too_long, kMaxBundlePresets - 2), too_long.data.size() + kMaxPresetTextBytes},
+    };
+    for (const auto& c : cases) {
+        g_log.clear();
+        ExpectRealPresetAlone(Import(c.members), c.members);
+        EXPECT_LE(work_.spent, work_.input_bytes + c.one_unpacking + (1 << 20)) << c.what;
+    }
 
-    // The spent allowance belonged to that import: readers called on their
-    // own are not held by it, and the next import starts afresh.
+    // The allowance belonged to that import: readers called on their own
+    // are not held by it, and the next import starts afresh.
     const std::string small = dir_.Write("small.bundle", fixtures::ZipArchive({RealPreset()}));
     std::vector<uint8_t> bytes, member;
     ASSERT_TRUE(ReadWholeFile(small, bytes));
@@ -136,23 +175,17 @@ TEST_F(ImportWork, RecordsSharingOneLargeMemberStopUnpackingIt) {
     EXPECT_EQ(next.count(), 1u);
 }
 
-TEST_F(ImportWork, ImageThatNeverDecodesStopsBeingUnpacked) {
+TEST_F(ImportWork, ImageThatNeverDecodesIsTriedOnce) {
     // 4096 small presets that all name one image; a failed image is not
-    // charged to the pixel budget, so each preset would unpack or decode it
-    // again.
+    // charged to the pixel budget, so without the import remembering the
+    // failure each preset would unpack or decode it again.
     //   tip:     a member that unpacks to 256 MiB of zeros, not an image;
     //   pattern: an 8192 x 8192 grey PNG whose data stops one row short, so
     //            the decoder inflates 64 MiB before it fails.
-    Bytes header;
-    fixtures::AppendBigEndian32(header, 8192);
-    fixtures::AppendBigEndian32(header, 8192);
-    header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey, not interlaced
-    // Filter byte and 8192 samples per row, for 8191 rows.
-    const Bytes short_png =
-        fixtures::PngFile({{"IHDR", header}, {"IDAT", fixtures::ZlibZeros(uint64_t(8192 + 1) * 8191)}, {"IEND", {}}});
-    ZipMember zero_tip{"brushes/big.png", {}, true};
+    // Every preset still becomes a brush, with the image's note.
+    const Bytes short_png = ShortGreyPng(8192);
+    ZipMember zero_tip{"brushes/big.png", Bytes(kMaxZipMemberBytes, 0), true};
     zero_tip.raw = RawZeros(kMaxZipMemberBytes);
-    zero_tip.uncompressed_size = uint32_t(kMaxZipMemberBytes);
 
     const struct {
         const char* what;
@@ -160,17 +193,20 @@ TEST_F(ImportWork, ImageThatNeverDecodesStopsBeingUnpacked) {
         std::vector<std::pair<std::string, std::string>> more;
         ZipMember image;
         std::string note;
+        uint64_t one_try;  // the work of one unpacking and decoding
     } cases[] = {
         {"tip",
          {"brush_definition", "<Brush type=\"png_brush\" filename=\"big.png\"/> "},
          {},
          zero_tip,
-         "tip \"big.png\" could not be read: round dab used"},
+         "tip \"big.png\" could not be read: round dab used",
+         kMaxZipMemberBytes},
         {"pattern",
          {"Texture/Pattern/Enabled", "true"},
          {{"Texture/Pattern/PatternFileName", "big.png"}},
          {"patterns/big.png", short_png, true},
-         "pattern \"big.png\" could not be read: no paper texture"},
+         "pattern \"big.png\" could not be read: no paper texture",
+         short_png.size() + 4 * kMaxDecoderAllocation},
     };
     for (const auto& c : cases) {
         g_log.clear();
@@ -181,33 +217,78 @@ TEST_F(ImportWork, ImageThatNeverDecodesStopsBeingUnpacked) {
         for (uint32_t i = 0; i < kMaxBundlePresets; ++i) {
             members.push_back({"paintoppresets/p" + std::to_string(i) + ".kpp", preset});
         }
-        const fixtures::SlotImport& bomb = ImportTimed(members);
-        ASSERT_EQ(bomb.status, VELMO_OK) << c.what << ": " << bomb.message;
-        ASSERT_GE(bomb.count(), 1u) << c.what;
-        for (size_t i = 0; i < bomb.count(); ++i) {
-            EXPECT_NE(bomb.notes(i).find(c.note), std::string::npos) << c.what << " " << i << ": " << bomb.notes(i);
+        const fixtures::SlotImport& import = Import(members);
+        ASSERT_EQ(import.status, VELMO_OK) << c.what << ": " << import.message;
+        ASSERT_EQ(import.count(), size_t(kMaxBundlePresets)) << c.what;
+        for (size_t i = 0; i < import.count(); ++i) {
+            ASSERT_NE(import.notes(i).find(c.note), std::string::npos) << c.what << " " << i << ": " << import.notes(i);
         }
-        // The image member comes first and is no preset.
-        ExpectSkippedFrom(members, 1 + bomb.count());
+        EXPECT_TRUE(g_log.empty()) << c.what;
+        EXPECT_FALSE(work_.refused) << c.what;
+        // Each preset costs its member and its text twice; the image, once.
+        EXPECT_LE(work_.spent, 4 * work_.input_bytes + c.one_try) << c.what;
     }
 }
 
-TEST_F(ImportWork, PresetTextsThatOverflowEveryBufferStop) {
-    // A preset member whose zTXt "preset" text inflates to a byte more than
-    // the largest buffer, so every one runs the whole 4 + 32 + 256 MiB
-    // ladder; 4095 records share it after a real preset.
-    Bytes chunk = fixtures::BytesOf("preset");
-    chunk.insert(chunk.end(), {0, 0});  // keyword end, method 0
-    const Bytes stream = fixtures::ZlibZeros(kPresetTextBuffers[2] + 1);
-    chunk.insert(chunk.end(), stream.begin(), stream.end());
-    const ZipMember overflowing{"paintoppresets/long.kpp", fixtures::PngFile({{"zTXt", chunk}, {"IEND", {}}})};
-    const std::vector<ZipMember> members = RealThenCopiesOf(overflowing, kMaxBundlePresets - 2);
-    ExpectRealPresetAlone(ImportTimed(members), members);
+TEST_F(ImportWork, OneLargeTextMappedAgainAndAgainStopsAtTheAllowance) {
+    // Records that share one readable preset whose text is 16 MiB of zeros
+    // in a zTXt chunk: each is a brush of its own, so each unpacks and
+    // indexes the text.  A record costs the stored member once and the text
+    // twice (inflated, then indexed); the file read comes first.  So the
+    // number of brushes is exactly what the allowance for the file's size
+    // pays for.
+    constexpr uint64_t kText = 16 << 20;
+    const ZipMember large{"paintoppresets/large.kpp", KppOfZeros(kText)};
+    const std::vector<ZipMember> members = RealThenCopiesOf(large, kMaxBundlePresets - 1, false);
+    const fixtures::SlotImport& import = Import(members);
+    ASSERT_EQ(import.status, VELMO_OK) << import.message;
+
+    const uint64_t per_record = large.data.size() + 2 * kText;
+    const uint64_t paid_for = (work_.allowance - work_.input_bytes) / per_record;
+    ASSERT_LT(paid_for, members.size());
+    EXPECT_TRUE(work_.refused);
+    EXPECT_EQ(import.count(), paid_for);
+    ExpectSkippedFrom(members, paid_for);
+}
+
+TEST_F(ImportWork, RealShapedBundleOf4096PresetsLosesNothing) {
+    // The presets of krita-data's largest bundle, each text moved into an
+    // uncompressed tEXt chunk and the member deflated, so that the archive
+    // is as small as those texts can make it, repeated to 4096 members.
+    const std::string source = std::string(VELMO_KRITA_DATA) + "/bundles/Krita_4_Default_Resources.bundle";
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(ReadWholeFile(source, archive));
+    std::vector<ZipEntry> entries;
+    ASSERT_TRUE(ReadZipDirectory(archive, entries));
+    std::vector<ZipMember> presets;
+    for (const ZipEntry& entry : entries) {
+        std::vector<uint8_t> member;
+        std::string xml;
+        if (!std::string_view(entry.name).starts_with("paintoppresets/")) continue;
+        if (!ExtractZipMember(archive, entry, member) || !ExtractPresetXml(member, xml)) continue;
+        presets.push_back({"", fixtures::PngFile({{"tEXt", fixtures::TextChunkData("preset", xml)}, {"IEND", {}}})});
+        presets.back().raw = fixtures::RawDeflate(presets.back().data);
+        presets.back().deflate = true;
+    }
+    ASSERT_GT(presets.size(), 100u);
+    std::vector<ZipMember> members;
+    for (uint32_t i = 0; i < kMaxBundlePresets; ++i) {
+        members.push_back(presets[i % presets.size()]);
+        members.back().name = "paintoppresets/p" + std::to_string(i) + ".kpp";
+    }
+    const fixtures::SlotImport& import = Import(members);
+    ASSERT_EQ(import.status, VELMO_OK) << import.message;
+    EXPECT_EQ(import.count(), size_t(kMaxBundlePresets));
+    EXPECT_TRUE(g_log.empty()) << g_log.front();
+    EXPECT_FALSE(work_.refused);
+    // The factor alone pays for it, without the base.
+    EXPECT_LE(work_.spent, work_.input_bytes * kImportWorkPerInputByte);
+    std::printf("[ work     ] %.2f bytes of work per byte of input\n", double(work_.spent) / double(work_.input_bytes));
 }
 
 // Readers called on their own, under an allowance set for the test: each
-// kind of work is charged at least what it produces, before it is done,
-// and a preset text of a few kilobytes costs a few kilobytes.
+// kind of work is charged what it produces, before it is done or right
+// after each slice of it.
 class Allowance : public ::testing::Test {
 protected:
     void TearDown() override { ResetImportWork(UINT64_MAX); }
@@ -217,10 +298,12 @@ TEST_F(Allowance, EachKindOfWorkIsChargedWhatItProduces) {
     fixtures::TempDir dir;
     const Bytes grey_png = fixtures::EncodePng(512, 512, 1, Bytes(512 * 512, 9));
     const std::string png_path = dir.Write("tip.png", grey_png);
-    const Bytes text(3000, 'x');
-    const Bytes small_kpp = fixtures::KppFile(std::string(text.begin(), text.end()), "zTXt");
-    // A 5 MB text needs the 32 MiB buffer once the 4 MiB one has failed.
-    const Bytes long_kpp = fixtures::PngFile({{"zTXt", fixtures::ZTxtChunkData("preset", std::string(5000000, 'y'))}});
+    const std::string small_text(3000, 'x');
+    const Bytes small_kpp = fixtures::KppFile(small_text, "zTXt");
+    // 5 MB: past the buffer that inflating starts with.
+    const std::string long_text(5000000, 'y');
+    const Bytes long_kpp = fixtures::PngFile({{"zTXt", fixtures::ZTxtChunkData("preset", long_text)}});
+    const Bytes plain_kpp = fixtures::KppFile(small_text, "tEXt");
     const Bytes member_data(100000, 7);
     const Bytes archive = fixtures::ZipArchive({{"stored", member_data}, {"deflated", member_data, true}});
     std::vector<ZipEntry> entries;
@@ -236,10 +319,6 @@ TEST_F(Allowance, EachKindOfWorkIsChargedWhatItProduces) {
             return ExtractZipMember(archive, entries[index], out);
         };
     };
-    auto decode = [&] {
-        RgbaImage image;
-        return DecodePngRgba(grey_png, image);
-    };
     auto text_of = [](const Bytes& kpp) {
         return [&kpp] {
             std::string xml;
@@ -249,27 +328,43 @@ TEST_F(Allowance, EachKindOfWorkIsChargedWhatItProduces) {
     const struct {
         const char* what;
         std::function<bool()> work;
-        uint64_t refused_at;  // an allowance below what the work produces
-        uint64_t read_at;     // an allowance that must suffice
+        uint64_t cost;
     } cases[] = {
-        {"file read", read_file, grey_png.size() - 1, grey_png.size()},
-        {"stored member", extract(0), member_data.size() - 1, member_data.size()},
-        {"deflated member", extract(1), member_data.size() - 1, 2 * member_data.size()},
-        {"PNG decode to RGBA", decode, 4 * 512 * 512 - 1, 8 * 512 * 512},
-        // A text is charged once as inflated and once more for every scan
-        // the mapping will make of it.
-        {"few-kilobyte preset text", text_of(small_kpp), text.size() - 1, text.size() * (kPresetTextReadingPasses + 1)},
-        {"preset text read by the mapping", text_of(small_kpp), text.size() * (kPresetTextReadingPasses + 1) - 1,
-         text.size() * (kPresetTextReadingPasses + 1)},
-        {"preset text past the first buffer", text_of(long_kpp), 5000000,
-         kPresetTextBuffers[0] + 5000000 * (kPresetTextReadingPasses + 1)},
+        {"file read", read_file, grey_png.size()},
+        {"stored member", extract(0), member_data.size()},
+        {"deflated member", extract(1), member_data.size()},
+        // A text is charged as inflated, then once more for its index.
+        {"few-kilobyte compressed text", text_of(small_kpp), 2 * small_text.size()},
+        {"5 MB compressed text", text_of(long_kpp), 2 * long_text.size()},
+        {"plain text", text_of(plain_kpp), small_text.size()},
     };
     for (const auto& c : cases) {
-        ResetImportWork(c.refused_at);
+        ResetImportWork(c.cost - 1);
         EXPECT_FALSE(c.work()) << c.what;
-        ResetImportWork(c.read_at);
+        ResetImportWork(c.cost);
         EXPECT_TRUE(c.work()) << c.what;
+        EXPECT_EQ(CurrentImportWork().spent, c.cost) << c.what;
     }
+}
+
+TEST_F(Allowance, ImageDecodesAreChargedOnlyWhenTheyFail) {
+    // A decode that succeeds is bounded by the pixel budget, not the
+    // allowance; one that fails is charged what it asked for, and none
+    // starts once the allowance is spent.
+    const Bytes good = fixtures::EncodePng(512, 512, 1, Bytes(512 * 512, 9));
+    const Bytes truncated = ShortGreyPng(512);
+    RgbaImage image;
+    ResetImportWork(1);
+    EXPECT_TRUE(DecodePngRgba(good, image));
+    EXPECT_EQ(CurrentImportWork().spent, 0u);
+
+    ResetImportWork(UINT64_MAX - 1);
+    EXPECT_FALSE(DecodePngRgba(truncated, image));
+    EXPECT_GE(CurrentImportWork().spent, 512u * 512u);
+
+    ResetImportWork(1);
+    EXPECT_FALSE(ChargeImportWork(2));
+    EXPECT_FALSE(DecodePngRgba(good, image));
 }
 
 }  // namespace

@@ -180,35 +180,38 @@ TEST(ExtractPresetXml, EveryTruncationFailsUntilThePresetChunkIsWhole) {
     }
 }
 
-TEST(ExtractPresetXml, LargeTextsUseTheLargerBuffers) {
-    // Just past the first buffer: a real-looking text of about 5 MB.
+TEST(ExtractPresetXml, LargeTextsGrowTheirBufferUpToTheCeiling) {
+    // A real-looking text of about 5 MB, from a stream a fraction its size.
     std::string big_value;
     for (int i = 0; big_value.size() < 5000000; ++i) big_value += std::to_string(i) + ",0.5;";
     const std::string big_xml = fixtures::PresetXml("Big", "paintbrush", {{"SizeSensor", big_value}});
-    ASSERT_GT(big_xml.size(), kPresetTextBuffers[0]);
     for (const char* kind : {"iTXt", "zTXt"}) {
         Extracted got = Extract(KppFile(big_xml, kind));
         EXPECT_TRUE(got.ok) << kind;
         EXPECT_TRUE(got.xml == big_xml) << kind << ": " << got.xml.size() << " bytes";
     }
 
-    // The last buffer holds exactly 256 MiB; one byte more fails.
+    // A text of exactly 256 MiB is read; one byte more fails.
     Bytes chunk = BytesOf(std::string("preset\0\0", 8));
     Bytes fits = chunk;
-    const Bytes zeros = fixtures::ZlibZeros(kPresetTextBuffers[2]);
+    const Bytes zeros = fixtures::ZlibZeros(kMaxPresetTextBytes);
     fits.insert(fits.end(), zeros.begin(), zeros.end());
     Extracted got = Extract(PngFile({kHeader, {"zTXt", fits}, kEnd}));
     EXPECT_TRUE(got.ok);
-    EXPECT_EQ(got.xml.size(), kPresetTextBuffers[2]);
+    EXPECT_EQ(got.xml.size(), kMaxPresetTextBytes);
     EXPECT_EQ(got.xml.find_first_not_of('\0'), std::string::npos);
     got = {};
 
     Bytes too_big = chunk;
-    const Bytes more_zeros = fixtures::ZlibZeros(kPresetTextBuffers[2] + 1);
+    const Bytes more_zeros = fixtures::ZlibZeros(kMaxPresetTextBytes + 1);
     too_big.insert(too_big.end(), more_zeros.begin(), more_zeros.end());
     Bytes itxt_too_big = BytesOf(std::string("preset\0\1\0\0\0", 11));
     itxt_too_big.insert(itxt_too_big.end(), more_zeros.begin(), more_zeros.end());
-    for (const PngChunk& preset : {PngChunk{"zTXt", too_big}, PngChunk{"iTXt", itxt_too_big}}) {
+    // A stream whose Adler-32 does not match its text is damaged too.
+    Bytes wrong_check = ZTxtChunkData("preset", "<Preset/>");
+    wrong_check.back() ^= 1;
+    for (const PngChunk& preset :
+         {PngChunk{"zTXt", too_big}, PngChunk{"iTXt", itxt_too_big}, PngChunk{"zTXt", wrong_check}}) {
         Extracted failed = Extract(PngFile({kHeader, preset, Text("preset", "<P/>"), kEnd}));
         EXPECT_FALSE(failed.ok) << preset.type;
         EXPECT_EQ(failed.xml, "untouched") << preset.type;

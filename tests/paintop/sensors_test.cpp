@@ -274,7 +274,7 @@ TEST(ReadSensorCurve, AppliesThePressureSwitchAndTheCommonCurve) {
         const std::string xml = fixtures::PresetXml("p", "paintbrush", c.params);
         Curve curve;
         bool fuzzy = !c.fuzzy, angle = true;
-        const uint32_t count = ReadSensorCurve(xml, "Size", curve.points, &fuzzy, &angle);
+        const uint32_t count = ReadSensorCurve(PresetSettings(xml), "Size", curve.points, &fuzzy, &angle);
         EXPECT_EQ(count, c.expected.size()) << c.what;
         EXPECT_EQ(curve.First(count), c.expected) << c.what;
         EXPECT_EQ(fuzzy, c.fuzzy) << c.what;
@@ -290,10 +290,10 @@ TEST(ReadSensorCurve, AppliesThePressureSwitchAndTheCommonCurve) {
                              {"PressureFlow", "true"}});
     Curve opacity, flow;
     bool angle = false;
-    EXPECT_EQ(ReadSensorCurve(xml, "Opacity", opacity.points, nullptr, &angle), 2u);
+    EXPECT_EQ(ReadSensorCurve(PresetSettings(xml), "Opacity", opacity.points, nullptr, &angle), 2u);
     EXPECT_EQ(opacity.First(2), (Points{{0, 0.5f}, {1, 0.5f}}));
     EXPECT_FALSE(angle);
-    EXPECT_EQ(ReadSensorCurve(xml, "Flow", flow.points, nullptr, &angle), 2u);
+    EXPECT_EQ(ReadSensorCurve(PresetSettings(xml), "Flow", flow.points, nullptr, &angle), 2u);
     EXPECT_EQ(flow.First(2), kLinear);
     EXPECT_TRUE(angle);
 }
@@ -315,7 +315,7 @@ TEST(ReadSensorCurve, InstalledPreset) {
     EXPECT_EQ(name, "b)_Basic-5_Size");
     Curve size;
     bool fuzzy = true, angle = true;
-    ASSERT_EQ(ReadSensorCurve(xml, "Size", size.points, &fuzzy, &angle), 3u);
+    ASSERT_EQ(ReadSensorCurve(PresetSettings(xml), "Size", size.points, &fuzzy, &angle), 3u);
     EXPECT_EQ(size.First(3), (Points{{0, 0}, {0.35f, 0.1f}, {1, 1}}));
     EXPECT_FALSE(fuzzy);
     EXPECT_FALSE(angle);

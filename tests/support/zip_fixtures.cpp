@@ -54,7 +54,7 @@ ZipLayout ZipArchiveLayout(const std::vector<ZipMember>& members, const ZipOptio
         AppendLittleEndian32(out, 0x02014b50);
         AppendLittleEndian16(out, 20);
         AppendLittleEndian16(out, 20);
-        AppendCommonFields(out, member.method.value_or(member.deflate ? 8 : 0), crcs[i],
+        AppendCommonFields(out, member.method.value_or(member.deflate ? 8 : 0), member.crc32.value_or(crcs[i]),
                            member.compressed_size.value_or(uint32_t(packed_data[i].size())),
                            member.uncompressed_size.value_or(uint32_t(member.data.size())),
                            uint16_t(member.name.size()), uint16_t(member.central_extra.size()));

@@ -28,6 +28,7 @@ struct ZipMember {
     std::optional<uint32_t> compressed_size;
     std::optional<uint32_t> uncompressed_size;
     std::optional<uint32_t> local_header_offset;
+    std::optional<uint32_t> crc32;
 };
 
 struct ZipOptions {

@@ -1,13 +1,13 @@
 // No list may keep an import busy for long: a list whose lines all name one
-// large bitmap that never decodes stops reading it once the import's work
-// allowance is spent, and ends as it would have: every such line logged.
+// large bitmap that never decodes reads it once, and ends as it would have
+// otherwise: every such line logged.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
+#include <filesystem>
 
 #include "bmp_fixtures.h"
+#include "file_loading.h"
 #include "fixtures.h"
 #include "import_limits.h"
 #include "plugin_frame.h"
@@ -17,16 +17,11 @@
 namespace velmo {
 namespace {
 
-// Without the allowance this list reads 4095 files of 512 MiB (about half
-// an hour).  With it, it took 24 s on the plain build and 23 s under the
-// sanitizers, on a shared two-core machine.
-constexpr double kSecondsBound = 120;
-
 std::vector<std::string> g_log;
 void RecordLog(const char*, const char* message) { g_log.emplace_back(message); }
 const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
 
-TEST(ImportWork, ListLinesNamingOneLargeBadBitmapStopReadingIt) {
+TEST(ImportWork, ListLinesNamingOneLargeBadBitmapReadItOnce) {
     const fixtures::SaiTree tree;
     // A 2 x 2 32-bit bitmap whose header claims 4096 x 4096 with its pixels
     // at 480 MiB, in a file made 512 MiB long without taking disc space:
@@ -44,12 +39,15 @@ TEST(ImportWork, ListLinesNamingOneLargeBadBitmapStopReadingIt) {
 
     g_log.clear();
     StoreHost(&kRecordingHost);
-    const auto start = std::chrono::steady_clock::now();
     const fixtures::SlotImport import(list);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     StoreHost(nullptr);
-    std::printf("[ time     ] %.1f s\n", seconds);
-    EXPECT_LT(seconds, kSecondsBound);
+    // Read once each: the list, the readable shape and the large bitmap,
+    // which grew the allowance by their sizes.
+    const ImportWorkFigures work = CurrentImportWork();
+    const uint64_t inputs =
+        std::filesystem::file_size(list) + std::filesystem::file_size(tree.Path("blotmap/ink.bmp")) + kMaxFileBytes;
+    EXPECT_EQ(work.input_bytes, inputs);
+    EXPECT_EQ(work.spent, inputs);
 
     ASSERT_EQ(import.status, VELMO_OK) << import.message;
     ASSERT_EQ(import.count(), 1u);

@@ -3,6 +3,7 @@
 // resident memory, set against the file's size plus the kept planes.
 //
 //   bundle_bench BUNDLE [COUNT [PLUGIN]]
+//   bundle_bench --floor BUNDLE [COUNT]   the same file's unavoidable work alone
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "floor.h"
 #include "plugin_loader.h"
 
 namespace {
@@ -40,9 +42,32 @@ int skipped = 0;
 void CountLog(const char*, const char*) { ++skipped; }
 const VelmoHost kHost = {nullptr, nullptr, nullptr, CountLog};
 
+// Times the floor of the import, as main times the import itself.
+int RunFloorTimes(const std::string& bundle, int count) {
+    std::vector<double> seconds;
+    int presets = 0, images = 0;
+    for (int run = 0; run < count; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!RunFloor(bundle, presets, images)) {
+            std::fprintf(stderr, "could not read %s\n", bundle.c_str());
+            return 1;
+        }
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("floor: %d presets, %d images decoded\n", presets, images);
+    std::printf("wall time per floor run: min %.1f ms, median %.1f ms over %d runs\n", seconds.front() * 1000.0,
+                seconds[seconds.size() / 2] * 1000.0, count);
+    std::printf("peak resident %.2f MiB\n", MiB(PeakResidentBytes()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--floor") {
+        return RunFloorTimes(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s BUNDLE [COUNT [PLUGIN]]\n", argv[0]);
         return 2;

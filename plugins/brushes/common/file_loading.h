@@ -1,5 +1,5 @@
-// Whole-file reading by UTF-8 path, and the per-import allowance of kept
-// image pixels.
+// Whole-file reading by UTF-8 path, the per-import allowance of kept image
+// pixels, and the per-import allowance of work.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,16 @@ namespace velmo {
 
 // Reads the whole file at the UTF-8 path into `out`.  Files of 0 bytes or
 // over kMaxFileBytes are not read.  Returns true when `out` holds exactly
-// the file; on false, `out` holds nothing useful.  Running out of memory
-// throws std::bad_alloc, which the import slot turns into its own failure.
+// the file; on false, `out` holds nothing useful.  The first read of each
+// distinct file in an import grows the work allowance by its size; every
+// read is charged to it.  Running out of memory throws std::bad_alloc,
+// which the import slot turns into its own failure.
 bool ReadWholeFile(std::string_view utf8_path, std::vector<uint8_t>& out);
+
+// Marks the file that the last ReadWholeFile of this import read as one
+// that failed to decode: later reads of it in the import, under whatever
+// spelling of its path, fail at once.
+void MarkLastReadUnreadable();
 
 // The bytes of grey-plane pixels that one import may still keep.
 struct ReadBudget {
@@ -25,15 +32,36 @@ struct ReadBudget {
 // Whether an image of `pixel_bytes` may be kept; charges it when so.
 bool TryCharge(ReadBudget& budget, uint64_t pixel_bytes);
 
-// The work allowance of the import under way (kMaxImportWorkBytes), one
-// counter for the process: imports run one at a time.  The import slot
-// resets it when an import starts, and to UINT64_MAX when it ends, so that
-// readers called outside an import are not limited by one that ran before.
+// The work allowance, one for the process: imports run one at a time.
+struct ImportWorkFigures {
+    uint64_t allowance = UINT64_MAX;
+    uint64_t spent = 0;
+    uint64_t input_bytes = 0;  // distinct files read, that grew the allowance
+    bool refused = false;      // a charge was refused; every later one is too
+};
+
+// The import slot starts each import with the base allowance and lifts the
+// limit when it ends, so that readers called outside an import are not held
+// by one that ran before.  The figures of the import that ended stay
+// readable until the next starts.
+void StartImportWork();
+void EndImportWork();
+
+// A fixed allowance that reads do not grow (for readers called on their own).
 void ResetImportWork(uint64_t allowance);
+
+// Grows the allowance of the import under way by the work that
+// `input_bytes` more bytes of input may cost.
+void GrantImportWork(uint64_t input_bytes);
 
 // Whether `bytes` more work may be done; charges them when so.  Called
 // before the work.  Once a charge is refused, every later one is refused
-// too, a charge of 0 included, until the next reset.
+// too, a charge of 0 included, until the next start or reset.
 bool ChargeImportWork(uint64_t bytes);
+
+ImportWorkFigures CurrentImportWork();
+
+// The allowance that an import given `input_bytes` of distinct files has.
+uint64_t ImportWorkAllowanceFor(uint64_t input_bytes);
 
 }  // namespace velmo

@@ -27,9 +27,9 @@ inline constexpr uint64_t kMaxParametricBrushBytes = 4096;
 inline constexpr uint32_t kMaxTipSide = 4096;
 inline constexpr int32_t kMaxBitmapSide = 4096;
 
-// A compressed preset text is inflated into buffers of these sizes, in
-// turn, until one suffices.
-inline constexpr uint64_t kPresetTextBuffers[] = {4194304, 33554432, 268435456};
+// A compressed preset text is inflated into a buffer that grows up to
+// this size; a longer text counts as no text.
+inline constexpr uint64_t kMaxPresetTextBytes = 268435456;  // 256 MiB
 
 // Points parsed from one curve text, and points that reach the record.
 inline constexpr uint32_t kMaxCurvePointsParsed = 4096;
@@ -43,17 +43,22 @@ inline constexpr uint32_t kMaxIniEntries = 4096;
 inline constexpr uint32_t kMaxListEntries = 4096;
 
 // Work of one import, in bytes: files read, archive members unpacked,
-// preset text inflated and blocks handed to the image decoder.  The pixel
-// budget bounds what an import keeps; this bounds what it does, so that a
-// small file naming the same large member again and again cannot keep the
-// host busy.  Measured: the largest real bundle costs 57 MB; a bundle that
-// fills the pixel budget with 4096 x 4096 PNG tips costs 2.2 GB at 8 bits,
-// 5.4 GB at 16 bits and 10.2 GB at 16-bit interlaced RGB, the worst found.
-inline constexpr uint64_t kMaxImportWorkBytes = uint64_t(16) << 30;  // 16 GiB
-
-// A preset's text is charged this many times its size: mapping one preset
-// scans the whole text about a hundred times.
-inline constexpr uint64_t kPresetTextReadingPasses = 128;
+// preset text inflated and indexed, and image decodes that failed.  The
+// pixel budget bounds what an import keeps and the successful decodes;
+// this bounds what it does, so that a small file that names the same large
+// member or text again and again cannot keep the host busy.  The allowance
+// grows with the input: it starts at the base, and every distinct file the
+// import reads (the file the host named, and for a SAI list each file it
+// names) adds its size times the factor.
+//
+// Measured, work per byte of input: krita-data's bundles cost 2 to 2.5 (4.2
+// for the costliest single preset), and its Krita 4 presets repacked as
+// 4096 plain-text members deflated as tight as they go cost 3.55.  The
+// factor leaves four times that; the base pays for a small file's one
+// failed decode of a large image (up to about 1 GiB asked for), so that it
+// cannot cost the brushes after it.
+inline constexpr uint64_t kImportWorkBaseBytes = uint64_t(1) << 30;  // 1 GiB
+inline constexpr uint64_t kImportWorkPerInputByte = 16;
 
 // The end-of-central-directory search looks this far back from the end:
 // 22 bytes of record plus the largest comment.

@@ -60,13 +60,16 @@ double ReadDecimalPrefix(std::string_view text) {
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::string_view rest = text.substr(i);
+    // One sign only: a second makes no number, which reads as +0 like any
+    // other text without one.
+    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) return 0.0;
     bool hex = rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X') &&
                (IsHexDigit(rest[2]) || (rest[2] == '.' && rest.size() > 3 && IsHexDigit(rest[3])));
     if (hex) rest.remove_prefix(2);
     double value = 0.0;
     auto result = std::from_chars(rest.data(), rest.data() + rest.size(), value,
                                   hex ? std::chars_format::hex : std::chars_format::general);
-    if (result.ec == std::errc::invalid_argument) return negative ? -0.0 : 0.0;
+    if (result.ec == std::errc::invalid_argument) return 0.0;
     if (result.ec == std::errc::result_out_of_range) {
         value = LooksLarge(rest, hex) ? std::numeric_limits<double>::infinity() : 0.0;
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #if defined(_WIN32)
+#include <io.h>
 #include <windows.h>
 #else
 #include <errno.h>
@@ -41,6 +42,16 @@ int64_t FileSizeOf(std::FILE* file) {
     int64_t size = _ftelli64(file);
     if (_fseeki64(file, 0, SEEK_SET) != 0) return -1;
     return size;
+}
+
+bool FileIdentityOf(std::FILE* file, FileIdentity& identity) {
+    const intptr_t handle = _get_osfhandle(_fileno(file));
+    if (handle == -1) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle), &info)) return false;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return true;
 }
 
 bool FileExists(std::string_view utf8_path) {
@@ -98,6 +109,14 @@ int64_t FileSizeOf(std::FILE* file) {
     int64_t size = int64_t(::ftello(file));
     if (::fseeko(file, 0, SEEK_SET) != 0) return -1;
     return size;
+}
+
+bool FileIdentityOf(std::FILE* file, FileIdentity& identity) {
+    struct stat info;
+    if (::fstat(::fileno(file), &info) != 0) return false;
+    identity.volume = uint64_t(info.st_dev);
+    identity.index = uint64_t(info.st_ino);
+    return true;
 }
 
 bool FileExists(std::string_view utf8_path) {

@@ -18,6 +18,17 @@ std::FILE* OpenFileForReading(std::string_view utf8_path);
 // start; -1 when it cannot be told.
 int64_t FileSizeOf(std::FILE* file);
 
+// What tells one file from another however its path was spelt: the volume
+// and the file's number on it.
+struct FileIdentity {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of an open file; false when the system cannot tell it.
+bool FileIdentityOf(std::FILE* file, FileIdentity& identity);
+
 // True when the UTF-8 path names an existing file that is not a folder.
 bool FileExists(std::string_view utf8_path);
 

@@ -98,7 +98,7 @@ int32_t ImportFileSlot(const char* path, VelmoImportHandle* out) {
     // itself need memory that is no longer there.
     bool out_of_memory = false;
     std::unique_ptr<ImportResult> result;
-    ResetImportWork(kMaxImportWorkBytes);  // this import's alone; lifted again below
+    StartImportWork();  // this import's alone; lifted again below
     try {
         // The error text keeps room for the memory message from here on.
         g_last_error.reserve(sizeof kOutOfMemoryMessage);
@@ -111,7 +111,7 @@ int32_t ImportFileSlot(const char* path, VelmoImportHandle* out) {
         out_of_memory = true;
         status = VELMO_ERR_FORMAT;
     }
-    ResetImportWork(UINT64_MAX);
+    EndImportWork();
     if (status != VELMO_OK) {
         result.reset();
         try {

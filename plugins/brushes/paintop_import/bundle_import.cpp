@@ -1,6 +1,7 @@
 // A resource bundle: every preset under "paintoppresets/" becomes a brush,
 // with its tips and patterns taken from the bundle's own members.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,17 @@ int32_t ImportBundle(std::string_view, std::span<const uint8_t> bytes, ImportRes
     for (const ZipEntry& entry : source.entries) candidates += IsPresetMember(entry) ? 1 : 0;
     result.brushes.reserve(std::min<size_t>(candidates, kMaxBundlePresets));
 
+    // Preset members that gave no text, by where their data starts: records
+    // that share one are skipped without unpacking it again.
+    std::set<uint64_t> unreadable;
     size_t appended = 0;
     for (const ZipEntry& entry : source.entries) {
         if (!IsPresetMember(entry)) continue;
         std::string xml;
-        if (!ReadPresetText(bytes, entry, xml)) {
+        uint64_t data_offset = 0;
+        const bool located = LocateZipMember(bytes, entry, data_offset);
+        if (!located || unreadable.contains(data_offset) || !ReadPresetText(bytes, entry, xml)) {
+            if (located) unreadable.insert(data_offset);
             HostLog("skipped unreadable preset " + entry.name);
             continue;
         }

@@ -1,7 +1,6 @@
 #include <cstring>
 #include <new>
 
-#include "file_loading.h"
 #include "image_decoders.h"
 #include "import_limits.h"
 
@@ -14,6 +13,8 @@ namespace velmo {
 namespace {
 
 constexpr size_t kHeaderBytes = 16;  // keeps the block 16-byte aligned
+
+DecoderTally g_tally;
 
 size_t BlockSize(void* block) {
     size_t bytes;
@@ -28,9 +29,12 @@ size_t BlockSize(void* block) {
 void* DecoderAllocate(size_t bytes) {
     if (uint64_t(bytes) > kMaxDecoderAllocation) return nullptr;
     // Each block stands for work the decoder is about to do on it.
-    if (!ChargeImportWork(bytes)) return nullptr;
+    g_tally.requested_bytes += bytes;
     auto* base = static_cast<uint8_t*>(::operator new(bytes + kHeaderBytes, std::nothrow));
-    if (base == nullptr) return nullptr;
+    if (base == nullptr) {
+        g_tally.system_refused = true;
+        return nullptr;
+    }
     std::memcpy(base, &bytes, sizeof bytes);
     return base + kHeaderBytes;
 }
@@ -44,6 +48,10 @@ void* DecoderReallocate(void* block, size_t bytes) {
     DecoderFree(block);
     return grown;
 }
+
+void StartDecoderTally() { g_tally = {}; }
+
+DecoderTally ReadDecoderTally() { return g_tally; }
 
 void DecoderFree(void* block) {
     if (block == nullptr) return;

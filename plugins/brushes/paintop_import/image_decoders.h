@@ -1,5 +1,4 @@
-// The three facilities taken from stb_image: PNG to RGBA, and zlib-wrapped
-// and raw Deflate inflating into a fixed buffer.  Every allocation the
+// The facility taken from stb_image: PNG to RGBA.  Every allocation the
 // decoder makes goes through DecoderAllocate, which refuses any single
 // request above kMaxDecoderAllocation; the decoder reports that as an
 // ordinary failure.
@@ -24,17 +23,20 @@ struct RgbaImage {
 
 // Decodes a PNG held in memory into RGBA (16-bit channels arrive reduced
 // to 8 bits).  False for anything that is not a decodable PNG, or that
-// needs more than the decoder's allocation ceiling.
+// needs more than the decoder's allocation ceiling, or when the import's
+// work allowance is spent.  A decode that fails is charged to the
+// allowance with the bytes it asked for; one that succeeds is bounded by
+// the pixel budget instead.  When the system refuses the decoder memory,
+// std::bad_alloc ends the import under the memory rule.
 bool DecodePngRgba(std::span<const uint8_t> bytes, RgbaImage& out);
 
-// Inflates a complete zlib stream (RFC 1950) into `out`, which never grows.
-// Returns the number of bytes produced, or -1 when the stream is malformed
-// or would not fit.
-int64_t InflateZlibInto(std::span<const uint8_t> stream, std::span<uint8_t> out);
-
-// Inflates a raw Deflate stream (no zlib header) into `out`, which never
-// grows.  Returns the bytes produced, or -1 on any error.
-int64_t InflateRawInto(std::span<const uint8_t> stream, std::span<uint8_t> out);
+// What the decoder asked for since the tally was last started.
+struct DecoderTally {
+    uint64_t requested_bytes = 0;
+    bool system_refused = false;  // the system, not the ceiling, said no
+};
+void StartDecoderTally();
+DecoderTally ReadDecoderTally();
 
 // The decoder's allocator hooks.
 void* DecoderAllocate(size_t bytes);

@@ -20,7 +20,7 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegreesPerRadian = 57.29578f;
 
 // The text of a setting; empty when it is missing.
-std::string ParamText(std::string_view xml, std::string_view key) {
+std::string ParamText(const PresetSettings& xml, std::string_view key) {
     std::string value;
     FindParam(xml, key, value);
     return value;
@@ -39,7 +39,7 @@ std::string ImagesRunOutNote(std::string_view what, std::string_view file_name) 
            "\" left out: this file's images run past what one import holds";
 }
 
-uint32_t EngineClass(std::string_view xml, std::string_view engine, VelmoBrushParams& p) {
+uint32_t EngineClass(const PresetSettings& xml, std::string_view engine, VelmoBrushParams& p) {
     // Krita's own erasers leave the eraser switch off and erase by their
     // blending mode.
     if (ReadParamBool(xml, "EraserMode", false) || ParamText(xml, "CompositeOp") == "erase") return VELMO_KIND_ERASER;
@@ -113,7 +113,7 @@ void MapTipImage(std::string_view definition, float scale, float reduced_angle, 
     }
 }
 
-void MapScatter(std::string_view xml, VelmoBrushParams& p) {
+void MapScatter(const PresetSettings& xml, VelmoBrushParams& p) {
     const float value = ReadParamNumber(xml, "ScatterValue", 0.0f);
     // "ScatterUseCurve" is only the option's curve box: the switch alone decides.
     const bool on = ReadParamBool(xml, "PressureScatter", false);
@@ -123,7 +123,7 @@ void MapScatter(std::string_view xml, VelmoBrushParams& p) {
     }
 }
 
-void MapRotation(std::string_view xml, VelmoBrushParams& p) {
+void MapRotation(const PresetSettings& xml, VelmoBrushParams& p) {
     const std::string sensor = ParamText(xml, "RotationSensor");
     CurvePoints scratch{};
     bool fuzzy = false, drawing_angle = false;
@@ -139,7 +139,7 @@ void MapRotation(std::string_view xml, VelmoBrushParams& p) {
     if (Contains(sensor, "id=\"tilt")) AddNote(p, "tip rotation by tilt dropped");
 }
 
-void MapTexture(std::string_view xml, ResourceSource& source, ImportedBrush& brush) {
+void MapTexture(const PresetSettings& xml, ResourceSource& source, ImportedBrush& brush) {
     VelmoBrushParams& p = brush.params;
     if (!ReadParamBool(xml, "Texture/Pattern/Enabled", false)) {
         p.texture_strength = 0.0f;
@@ -178,7 +178,7 @@ void MapTexture(std::string_view xml, ResourceSource& source, ImportedBrush& bru
     }
 }
 
-void MapSmudge(std::string_view xml, VelmoBrushParams& p) {
+void MapSmudge(const PresetSettings& xml, VelmoBrushParams& p) {
     const float smudge = ReadParamNumber(xml, "SmudgeRateValue", -1.0f);
     const float color = ReadParamNumber(xml, "ColorRateValue", -1.0f);
     if (color >= 0.0f) p.persistence = 1.0f - color;
@@ -200,7 +200,7 @@ struct AutoSpacing {
 
 // Steps 6 and 7 for a preset with a brush definition: fixed spacing and the
 // tip.  Returns the definition's automatic spacing.
-AutoSpacing MapBrushTip(std::string_view xml, ResourceSource& source, ImportedBrush& brush) {
+AutoSpacing MapBrushTip(const PresetSettings& xml, ResourceSource& source, ImportedBrush& brush) {
     VelmoBrushParams& p = brush.params;
     const std::string definition = ParamText(xml, "brush_definition");
     const std::string tip_type = AttributeText(definition, "Brush", "type");
@@ -218,7 +218,7 @@ AutoSpacing MapBrushTip(std::string_view xml, ResourceSource& source, ImportedBr
             ReadAttributeNumber(definition, "Brush", "autoSpacingCoeff", 1.0f)};
 }
 
-AutoSpacing MapQuickBrushTip(std::string_view xml, VelmoBrushParams& p) {
+AutoSpacing MapQuickBrushTip(const PresetSettings& xml, VelmoBrushParams& p) {
     const float diameter = ReadParamNumber(xml, "diameter", -1.0f);
     p.size = diameter > 0.0f ? diameter : -1.0f;
     p.spacing = ReadParamNumber(xml, "spacing", -1.0f);
@@ -264,7 +264,7 @@ std::string SensorWord(std::string_view id) {
 
 // One note per sensor that drives a switched-on family and that the record
 // cannot carry ("size by speed dropped"); a word is noted once.
-void NoteDroppedSensors(std::string_view xml, std::string_view family, std::string_view label,
+void NoteDroppedSensors(const PresetSettings& xml, std::string_view family, std::string_view label,
                         std::span<const std::string_view> carried, VelmoBrushParams& p) {
     if (!ReadParamBool(xml, "Pressure" + std::string(family), false)) return;
     const std::string description = ParamText(xml, std::string(family) + "Sensor");
@@ -277,7 +277,9 @@ void NoteDroppedSensors(std::string_view xml, std::string_view family, std::stri
 }  // namespace
 
 // The steps run in one fixed order, because the notes they append keep it.
-void MapPreset(std::string_view xml, std::string_view fallback_name, ResourceSource& source, ImportedBrush& brush) {
+void MapPreset(std::string_view text, std::string_view fallback_name, ResourceSource& source, ImportedBrush& brush) {
+    // Every setting below is looked up in this index, built in one scan.
+    const PresetSettings xml(text);
     VelmoBrushParams& p = brush.params;
     ResetBrushParams(p);
 

@@ -1,13 +1,11 @@
 #include "preset_container.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string_view>
 
 #include "file_loading.h"
-#include "image_decoders.h"
 #include "import_limits.h"
+#include "inflate.h"
 
 namespace velmo {
 
@@ -38,26 +36,11 @@ bool HasPresetKeyword(std::span<const uint8_t> data, uint64_t& nul) {
            std::memcmp(data.data(), kPresetKeyword.data(), kPresetKeyword.size()) == 0;
 }
 
-// Inflates a zlib stream into fixed buffers of growing size.  The buffers
-// are left uninitialised: the decoder writes before it reads, and a large
-// block's pages stay untouched until then, so a text of a few kilobytes
-// costs a few kilobytes however large the buffer.  They come from operator
-// new like every other allocation of an import.  The work allowance is
-// charged the same way, right after each attempt: the text's size when it
-// fits, the whole buffer when it does not (the decoder may have filled it);
-// no attempt starts once the allowance is spent.
 bool InflatePresetText(std::span<const uint8_t> stream, std::string& xml) {
-    for (uint64_t size : kPresetTextBuffers) {
-        if (!ChargeImportWork(0)) return false;
-        std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(size)]);  // may throw std::bad_alloc
-        const int64_t produced = InflateZlibInto(stream, std::span<uint8_t>(buffer.get(), size_t(size)));
-        if (!ChargeImportWork(produced >= 0 ? uint64_t(produced) : size)) return false;
-        if (produced >= 0) {
-            xml.assign(reinterpret_cast<const char*>(buffer.get()), size_t(produced));
-            return true;
-        }
-    }
-    return false;
+    std::string text;
+    if (!InflateZlibGrowing(stream, kMaxPresetTextBytes, text)) return false;
+    xml = std::move(text);
+    return true;
 }
 
 void AssignText(std::span<const uint8_t> text, std::string& xml) {
@@ -117,10 +100,10 @@ bool FindPresetText(std::span<const uint8_t> data, std::string& xml) {
 bool ExtractPresetXml(std::span<const uint8_t> data, std::string& xml) {
     std::string text;
     if (!FindPresetText(data, text)) return false;
-    // The mapping reads the text with some dozens of whole-text scans; that
-    // reading is work of the import too, so a bundle of huge texts stops
+    // The mapping indexes the text in one scan; that reading is work of the
+    // import too, so a bundle that names one huge text again and again stops
     // once the allowance is spent instead of keeping the host busy.
-    if (!ChargeImportWork(uint64_t(text.size()) * kPresetTextReadingPasses)) return false;
+    if (!ChargeImportWork(uint64_t(text.size()))) return false;
     xml = std::move(text);
     return true;
 }

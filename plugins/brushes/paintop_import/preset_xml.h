@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmo {
@@ -19,14 +21,36 @@ float ConvertNumber(std::string_view text, float fallback);
 // `tag` at or after `from`.  False (and `out` unchanged) when absent.
 bool FindAttribute(std::string_view text, std::string_view tag, std::string_view attribute, std::string& out,
                    size_t from = 0);
-float ReadAttributeNumber(std::string_view text, std::string_view tag, std::string_view attribute,
-                          float fallback);
+float ReadAttributeNumber(std::string_view text, std::string_view tag, std::string_view attribute, float fallback);
 
 // The value of the first <param name="key"...>...</param>, CDATA taken
 // out and blanks trimmed.  False (and `out` unchanged) when absent.
 bool FindParam(std::string_view text, std::string_view key, std::string& out);
 bool ReadParamBool(std::string_view text, std::string_view key, bool fallback);
 float ReadParamNumber(std::string_view text, std::string_view key, float fallback);
+
+// A preset's settings, indexed in one scan of its text: each key leads to
+// what FindParam would read for it from the whole text.  The index views
+// the text, which must outlive it; it converts to that text for the
+// attribute readings.
+class PresetSettings {
+public:
+    explicit PresetSettings(std::string_view text);
+    operator std::string_view() const { return text_; }
+    // The value for `key` as FindParam reads it, or nullopt when absent.
+    std::optional<std::string_view> Find(std::string_view key) const;
+
+private:
+    std::string_view text_;
+    // The first tag naming a key decides: a value, or nullopt when that
+    // tag is never closed.
+    std::unordered_map<std::string_view, std::optional<std::string_view>> values_;
+};
+
+// The readings above, from the index.
+bool FindParam(const PresetSettings& settings, std::string_view key, std::string& out);
+bool ReadParamBool(const PresetSettings& settings, std::string_view key, bool fallback);
+float ReadParamNumber(const PresetSettings& settings, std::string_view key, float fallback);
 
 // Base64 without complaint: other characters are skipped, "=" ends it.
 std::vector<uint8_t> DecodeBase64(std::string_view characters);

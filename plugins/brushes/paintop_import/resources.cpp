@@ -1,5 +1,6 @@
 #include "resources.h"
 
+#include <algorithm>
 #include <string>
 
 #include "gimp_brush.h"
@@ -25,17 +26,37 @@ enum class Lookup { Absent, Found, Broken };
 
 Lookup FoundWhen(bool bytes_came_out) { return bytes_came_out ? Lookup::Found : Lookup::Broken; }
 
+void IndexMembers(const ResourceSource& source) {
+    for (; source.members_indexed < source.entries.size(); ++source.members_indexed) {
+        const size_t index = source.members_indexed;
+        const std::string_view name = source.entries[index].name;
+        source.members_by_name[std::string(name)].push_back(index);
+        source.members_by_file_name[FileNameOf(name)].push_back(index);
+    }
+}
+
+// The first entry, in directory order, of those listed under `key` in
+// `names` that lies in the type's folder; entries.size() when none.
+size_t FirstInFolder(const ResourceSource& source, const std::map<std::string, std::vector<size_t>, std::less<>>& names,
+                     std::string_view key, std::string_view type) {
+    const auto found = names.find(key);
+    if (found == names.end()) return source.entries.size();
+    for (size_t index : found->second) {
+        if (std::string_view(source.entries[index].name).starts_with(type)) return index;
+    }
+    return source.entries.size();
+}
+
 // A bundle member is found by its full key (type/name) or by its bare file
 // name, but only inside the type's folder, so that a pattern is never taken
-// for a tip of the same name.  Null when no member is taken.
+// for a tip of the same name; the first in directory order wins.  Null when
+// no member is taken.
 const ZipEntry* FindArchiveMember(const ResourceSource& source, std::string_view type, std::string_view file_name) {
+    IndexMembers(source);
     const std::string key = std::string(type) + "/" + std::string(file_name);
-    for (const ZipEntry& entry : source.entries) {
-        const std::string_view name = entry.name;
-        if (name != key && FileNameOf(name) != file_name) continue;
-        if (name.starts_with(type)) return &entry;
-    }
-    return nullptr;
+    const size_t first = std::min(FirstInFolder(source, source.members_by_name, key, type),
+                                  FirstInFolder(source, source.members_by_file_name, file_name, type));
+    return first < source.entries.size() ? &source.entries[first] : nullptr;
 }
 
 Lookup FindInArchive(const ResourceSource& source, std::string_view type, std::string_view file_name,
@@ -128,6 +149,36 @@ TipOutcome FailedOutcome(const ReadBudget& budget) {
     return budget.exhausted ? TipOutcome::OverBudget : TipOutcome::Unreadable;
 }
 
+using ImageDecoder = bool (*)(std::string_view file_name, std::span<const uint8_t> bytes, bool color_as_mask,
+                              DecodedImage& image);
+
+// A bundle member that the name finds first decides the lookup, so its
+// image is decoded once per import and way of reading and kept for the
+// presets that name it later; null when the name finds no member.
+const DecodedImage* DecodeMemberOnce(ResourceSource& source, std::string_view type, std::string_view file_name,
+                                     bool color_as_mask, ImageDecoder decode) {
+    if (!source.archive.has_value()) return nullptr;
+    const ZipEntry* entry = FindArchiveMember(source, type, file_name);
+    uint64_t data_offset = 0;
+    if (entry == nullptr || !LocateZipMember(*source.archive, *entry, data_offset)) return nullptr;
+    const auto key = std::make_tuple(data_offset, type.front(), color_as_mask);
+    auto found = source.decoded.find(key);
+    if (found == source.decoded.end()) {
+        DecodedImage image;
+        std::vector<uint8_t> bytes;
+        if (!source.failed_members.contains(data_offset)) {
+            if (ExtractZipMember(*source.archive, *entry, bytes)) {
+                image.loaded = decode(file_name, bytes, color_as_mask, image);
+            } else {
+                source.failed_members.insert(data_offset);
+            }
+        }
+        if (!image.loaded) image.plane.clear();
+        found = source.decoded.emplace(key, std::move(image)).first;
+    }
+    return &found->second;
+}
+
 }  // namespace
 
 bool FindResource(const ResourceSource& source, std::string_view type, std::string_view file_name,
@@ -144,17 +195,26 @@ bool FindResource(const ResourceSource& source, std::string_view type, std::stri
     return found == Lookup::Found;
 }
 
+static bool DecodeTip(std::string_view file_name, std::span<const uint8_t> bytes, bool color_as_mask, DecodedImage& image) {
+    return LoadTipImage(file_name, bytes, image.plane, nullptr, &image.tip_count, color_as_mask);
+}
+
 TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, bool color_as_mask, ImportedBrush& brush,
                          int32_t* tip_count) {
     // Once the budget is spent, later images are not even looked up.
     if (!source.budget.exhausted) {
-        std::vector<uint8_t> bytes;
-        int32_t count = 1;
-        if (FindResource(source, "brushes", file_name, bytes) &&
-            LoadTipImage(file_name, bytes, brush.tip, nullptr, &count, color_as_mask) &&
-            TryCharge(source.budget, brush.tip.byte_count())) {
+        const DecodedImage* shared = DecodeMemberOnce(source, "brushes", file_name, color_as_mask, DecodeTip);
+        DecodedImage own;
+        if (shared == nullptr) {
+            std::vector<uint8_t> bytes;
+            own.loaded =
+                FindResource(source, "brushes", file_name, bytes) && DecodeTip(file_name, bytes, color_as_mask, own);
+        }
+        const DecodedImage& image = shared != nullptr ? *shared : own;
+        if (image.loaded && TryCharge(source.budget, image.plane.byte_count())) {
+            brush.tip = shared != nullptr ? shared->plane : std::move(own.plane);
             brush.params.has_tip = 1;
-            if (tip_count != nullptr) *tip_count = count;
+            if (tip_count != nullptr) *tip_count = image.tip_count;
             return TipOutcome::Loaded;
         }
     }
@@ -177,21 +237,26 @@ bool DecodePatternImage(std::span<const uint8_t> bytes, GrayPlane& plane) {
     return true;
 }
 
+static bool DecodePattern(std::string_view, std::span<const uint8_t> bytes, bool, DecodedImage& image) {
+    return DecodePatternImage(bytes, image.plane);
+}
+
 TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name, ImportedBrush& brush,
                              std::string_view inline_copy) {
     brush.texture.clear();
     brush.params.has_texture = 0;
     if (source.budget.exhausted) return TipOutcome::OverBudget;
 
-    GrayPlane plane;
-    {
+    const DecodedImage* shared = DecodeMemberOnce(source, "patterns", file_name, false, DecodePattern);
+    DecodedImage own;
+    if (shared == nullptr) {
         std::vector<uint8_t> bytes;
-        if (!FindResource(source, "patterns", file_name, bytes, inline_copy) || !DecodePatternImage(bytes, plane)) {
-            return FailedOutcome(source.budget);
-        }
+        own.loaded =
+            FindResource(source, "patterns", file_name, bytes, inline_copy) && DecodePatternImage(bytes, own.plane);
     }  // the file's bytes go before the plane is charged
-    if (!TryCharge(source.budget, plane.byte_count())) return FailedOutcome(source.budget);
-    brush.texture = std::move(plane);
+    const DecodedImage& image = shared != nullptr ? *shared : own;
+    if (!image.loaded || !TryCharge(source.budget, image.plane.byte_count())) return FailedOutcome(source.budget);
+    brush.texture = shared != nullptr ? shared->plane : std::move(own.plane);
     brush.params.has_texture = 1;
     return TipOutcome::Loaded;
 }

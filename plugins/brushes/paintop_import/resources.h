@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "brush_record.h"
@@ -16,6 +19,14 @@
 #include "zip_reader.h"
 
 namespace velmo {
+
+// A tip or pattern as one bundle member decoded it, for the presets that
+// name it after the first; `loaded` false when it could not be read.
+struct DecodedImage {
+    bool loaded = false;
+    GrayPlane plane;
+    int32_t tip_count = 1;
+};
 
 // One per import.  A preset file sets `preset_text` and `preset_path`; a
 // bundle sets `archive` and `entries`.  All presets of one import share
@@ -26,6 +37,17 @@ struct ResourceSource {
     const std::string* preset_text = nullptr;         // the preset's XML, for a preset file
     std::string preset_path;                          // the preset file on disk; empty for a bundle
     ReadBudget budget;
+    // Bundle members are known by where their data starts, so records that
+    // share one member share what became of it.  Each member is unpacked
+    // and decoded at most once per way of reading it (tip or pattern, and
+    // colour as mask or not); one that failed is not tried again.
+    std::map<std::tuple<uint64_t, char, bool>, DecodedImage> decoded;
+    std::set<uint64_t> failed_members;
+    // Member names, whole and by their last part, to their entries in
+    // directory order; built on the first lookup.
+    mutable std::map<std::string, std::vector<size_t>, std::less<>> members_by_name;
+    mutable std::map<std::string, std::vector<size_t>, std::less<>> members_by_file_name;
+    mutable size_t members_indexed = 0;  // entries in the maps
 };
 
 enum class TipOutcome {

@@ -109,7 +109,7 @@ std::vector<std::string_view> SensorIds(std::string_view description) {
     return ids;
 }
 
-uint32_t ReadSensorCurve(std::string_view xml, std::string_view family, CurvePoints& points, bool* fuzzy,
+uint32_t ReadSensorCurve(const PresetSettings& xml, std::string_view family, CurvePoints& points, bool* fuzzy,
                          bool* drawing_angle) {
     const std::string name(family);
     std::string description;

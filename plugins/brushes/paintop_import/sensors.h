@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "preset_xml.h"
+
 namespace velmo {
 
 // Sixteen (x, y) points, laid out like the record's curve fields.
@@ -26,7 +28,7 @@ std::vector<std::string_view> SensorIds(std::string_view description);
 
 // The pressure curve that applies to `family` ("Size", "Opacity", ...) in
 // the preset's XML; 0 when none applies.
-uint32_t ReadSensorCurve(std::string_view xml, std::string_view family, CurvePoints& points, bool* fuzzy,
+uint32_t ReadSensorCurve(const PresetSettings& xml, std::string_view family, CurvePoints& points, bool* fuzzy,
                          bool* drawing_angle);
 
 }  // namespace velmo

@@ -1,8 +1,10 @@
-// The one translation unit that compiles stb_image: PNG and zlib only, no
+// The one translation unit that compiles stb_image: PNG only, no
 // stdio, every function private to this file, allocations through our
 // ceiling.
 #include <climits>
+#include <new>
 
+#include "file_loading.h"
 #include "image_decoders.h"
 
 #define STB_IMAGE_STATIC
@@ -22,9 +24,16 @@ void DecoderPixelsDeleter::operator()(uint8_t* pixels) const { stbi_image_free(p
 
 bool DecodePngRgba(std::span<const uint8_t> bytes, RgbaImage& out) {
     if (bytes.empty() || bytes.size() > size_t(INT_MAX)) return false;
+    if (!ChargeImportWork(0)) return false;
     int width = 0, height = 0, channels = 0;
+    StartDecoderTally();
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 4);
-    if (pixels == nullptr) return false;
+    if (pixels == nullptr) {
+        const DecoderTally tally = ReadDecoderTally();
+        if (tally.system_refused) throw std::bad_alloc();
+        ChargeImportWork(tally.requested_bytes);
+        return false;
+    }
     if (width < 1 || height < 1) {
         stbi_image_free(pixels);
         return false;
@@ -33,23 +42,6 @@ bool DecodePngRgba(std::span<const uint8_t> bytes, RgbaImage& out) {
     out.height = height;
     out.pixels.reset(pixels);
     return true;
-}
-
-static bool FitsStb(size_t in, size_t out) { return in <= size_t(INT_MAX) && out <= size_t(INT_MAX); }
-
-int64_t InflateZlibInto(std::span<const uint8_t> stream, std::span<uint8_t> out) {
-    if (!FitsStb(stream.size(), out.size())) return -1;
-    int produced = stbi_zlib_decode_buffer(reinterpret_cast<char*>(out.data()), int(out.size()),
-                                           reinterpret_cast<const char*>(stream.data()), int(stream.size()));
-    return produced < 0 ? -1 : int64_t(produced);
-}
-
-int64_t InflateRawInto(std::span<const uint8_t> stream, std::span<uint8_t> out) {
-    if (!FitsStb(stream.size(), out.size())) return -1;
-    int produced = stbi_zlib_decode_noheader_buffer(reinterpret_cast<char*>(out.data()), int(out.size()),
-                                                    reinterpret_cast<const char*>(stream.data()),
-                                                    int(stream.size()));
-    return produced < 0 ? -1 : int64_t(produced);
 }
 
 }  // namespace velmo

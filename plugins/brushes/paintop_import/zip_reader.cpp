@@ -1,8 +1,8 @@
 #include "zip_reader.h"
 
 #include "file_loading.h"
-#include "image_decoders.h"
 #include "import_limits.h"
+#include "inflate.h"
 
 namespace velmo {
 
@@ -17,12 +17,6 @@ constexpr uint64_t kLocalHeaderBytes = 30;
 
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflate = 8;
-
-// The decoder refuses a symbol when fewer than 16 bits are left in its
-// input, even when the symbol needs fewer, so a valid stream that ends
-// right at the end of its input fails.  Zero bytes after the stream give
-// it those bits; a stream that is whole never reads them as data.
-constexpr uint64_t kDeflatePadding = 4;
 
 // Deflate cannot expand one input bit into more than 129 output bytes (a
 // 1-bit length code for 258 bytes plus a 1-bit distance code), so one
@@ -60,19 +54,11 @@ bool InflateMember(std::span<const uint8_t> stream, uint32_t uncompressed_size, 
         return true;
     }
     if (uint64_t(uncompressed_size) > kMaxZipMemberBytes) return false;
-    if (uint64_t(uncompressed_size) > kDeflateMaxExpansion * (uint64_t(stream.size()) + kDeflatePadding)) return false;
-    // The padded copy and the output, charged before either is made.
-    if (!ChargeImportWork(uint64_t(stream.size()) + uncompressed_size)) return false;
-
-    std::vector<uint8_t> padded;
-    padded.reserve(stream.size() + kDeflatePadding);
-    padded.assign(stream.begin(), stream.end());
-    padded.resize(stream.size() + kDeflatePadding, 0);
-
-    out.assign(uncompressed_size, 0);
-    const int64_t produced = InflateRawInto(padded, out);
-    if (produced != int64_t(uncompressed_size)) return false;
-    return true;
+    if (uint64_t(uncompressed_size) > kDeflateMaxExpansion * uint64_t(stream.size())) return false;
+    // The output, charged before it is made.
+    if (!ChargeImportWork(uncompressed_size)) return false;
+    out.resize(uncompressed_size);
+    return InflateRawExact(stream, out);
 }
 
 }  // namespace
@@ -102,6 +88,7 @@ bool ReadZipDirectory(std::span<const uint8_t> archive, std::vector<ZipEntry>& e
         entry.method = ReadLe16(archive, position + 10);
         entry.compressed_size = ReadLe32(archive, position + 20);
         entry.uncompressed_size = ReadLe32(archive, position + 24);
+        entry.crc32 = ReadLe32(archive, position + 16);
         entry.local_header_offset = ReadLe32(archive, position + 42);
         const uint8_t* name = archive.data() + position + kCentralHeaderBytes;
         entry.name.assign(reinterpret_cast<const char*>(name), name_length);
@@ -112,8 +99,7 @@ bool ReadZipDirectory(std::span<const uint8_t> archive, std::vector<ZipEntry>& e
     return true;
 }
 
-bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, std::vector<uint8_t>& out) {
-    out.clear();
+bool LocateZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, uint64_t& data_offset) {
     const uint64_t length = archive.size();
     const uint64_t header = entry.local_header_offset;
     if (header + kLocalHeaderBytes > length) return false;
@@ -122,6 +108,14 @@ bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, s
     // from the central directory's.
     const uint64_t data = header + kLocalHeaderBytes + ReadLe16(archive, header + 26) + ReadLe16(archive, header + 28);
     if (data + entry.compressed_size > length) return false;
+    data_offset = data;
+    return true;
+}
+
+bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, std::vector<uint8_t>& out) {
+    out.clear();
+    uint64_t data = 0;
+    if (!LocateZipMember(archive, entry, data)) return false;
     const std::span<const uint8_t> member = archive.subspan(size_t(data), entry.compressed_size);
 
     bool ok = false;
@@ -131,6 +125,7 @@ bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, s
     } else if (entry.method == kMethodDeflate) {
         ok = InflateMember(member, entry.uncompressed_size, out);
     }
+    ok = ok && Crc32Of(out) == entry.crc32;
     if (!ok) {
         out.clear();
         out.shrink_to_fit();

@@ -1,5 +1,6 @@
 // The few ZIP structures a Krita bundle needs: the central directory and
-// stored or Deflate members.  No ZIP64, no encryption, no CRC checks.
+// stored or Deflate members, each checked against its CRC-32.  No ZIP64, no
+// encryption.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ struct ZipEntry {
     uint32_t local_header_offset = 0;
     uint32_t compressed_size = 0;
     uint32_t uncompressed_size = 0;
+    uint32_t crc32 = 0;
     uint16_t method = 0;
 };
 
@@ -21,7 +23,13 @@ struct ZipEntry {
 // `entries` may then hold what was read so far and is to be discarded.
 bool ReadZipDirectory(std::span<const uint8_t> archive, std::vector<ZipEntry>& entries);
 
-// Unpacks one member into `out`.  False when it cannot be unpacked.
+// Where the member's packed data lies in the archive, from its local
+// header; false when that header or the data runs past the archive.  Two
+// records whose data starts at one offset name one member.
+bool LocateZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, uint64_t& data_offset);
+
+// Unpacks one member into `out`.  False when it cannot be unpacked or its
+// bytes do not match the directory's CRC-32.
 bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, std::vector<uint8_t>& out);
 
 }  // namespace velmo

@@ -12,10 +12,15 @@ namespace velmo {
 
 namespace {
 
-// Reads and decodes into `plane`; the plane is untouched unless both succeed.
+// Reads and decodes into `plane`; the plane is untouched unless both
+// succeed.  A file that does not decode is not read again in this import,
+// however many lines name it.
 bool LoadBitmapInto(std::string_view path, GrayPlane& plane) {
     std::vector<uint8_t> bytes;
-    return ReadWholeFile(path, bytes) && DecodeBmp(bytes, plane);
+    if (!ReadWholeFile(path, bytes)) return false;
+    if (DecodeBmp(bytes, plane)) return true;
+    MarkLastReadUnreadable();
+    return false;
 }
 
 void SetCouldNotRead(std::string* error, std::string_view what, std::string_view path) {

@@ -143,11 +143,11 @@ TEST(Ceilings, ClaimsBeyondTheBytesAllocateNothingLarge) {
     }
 }
 
-TEST(Ceilings, PresetTextLadderEndsAtItsLargestBuffer) {
-    // A zTXt "preset" chunk whose text is a byte longer than the last buffer.
+TEST(Ceilings, PresetTextBufferStopsGrowingAtTheCeiling) {
+    // A zTXt "preset" chunk whose text is a byte longer than a text may be.
     Bytes chunk = fixtures::BytesOf("preset");
     chunk.insert(chunk.end(), {0, 0});  // keyword end, method 0
-    const Bytes stream = hostile::ZlibZeroStream(kPresetTextBuffers[2] + 1);
+    const Bytes stream = hostile::ZlibZeroStream(kMaxPresetTextBytes + 1);
     chunk.insert(chunk.end(), stream.begin(), stream.end());
     Bytes header;
     fixtures::AppendBigEndian32(header, 1);
@@ -158,9 +158,12 @@ TEST(Ceilings, PresetTextLadderEndsAtItsLargestBuffer) {
     fixtures::TempDir dir;
     const Outcome outcome = Import(dir.Write("long.kpp", file));
     EXPECT_EQ(outcome.status, VELMO_ERR_FORMAT) << outcome.message;
-    EXPECT_EQ(outcome.figures.largest_request, kPresetTextBuffers[2]);
-    // One buffer at a time, beside the file.
-    EXPECT_LT(outcome.figures.peak_bytes, kPresetTextBuffers[2] + 4 * kMiB);
+    // The buffer, with its terminating NUL, never passes the ceiling.  It
+    // doubles as it grows, so for a moment the half it grew from lives
+    // beside it.
+    EXPECT_LE(outcome.figures.largest_request, kMaxPresetTextBytes + 1);
+    EXPECT_GE(outcome.figures.largest_request, kMaxPresetTextBytes);
+    EXPECT_LT(outcome.figures.peak_bytes, kMaxPresetTextBytes / 2 * 3 + 4 * kMiB);
 }
 
 TEST(Ceilings, BudgetKeepsAtMostItsPixels) {

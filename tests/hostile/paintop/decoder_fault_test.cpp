@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 
 #include "hostile_fixtures.h"
 #include "image_decoders.h"
@@ -55,6 +56,16 @@ TEST(DecoderFault, HugeSixteenBitPngIsRefusedBelowTheCeiling) {
     EXPECT_LE(figures.largest_request, kMaxDecoderAllocation);
     EXPECT_LT(figures.peak_bytes, uint64_t(8) << 20) << "only the image data may be gathered";
     EXPECT_EQ(figures.live_blocks, 0u);
+}
+
+TEST(DecoderFault, SystemRefusingTheDecoderIsAMemoryFailure) {
+    // The ceiling's refusal is an unreadable image (above); the system's
+    // refusal of an ordinary request ends the import like any other
+    // refused allocation, so the slot reports the memory failure.
+    const Bytes png = hostile::ZeroGreyPng(300, 3, 8);
+    RgbaImage image;
+    tracker::Armed armed(1, true);
+    EXPECT_THROW(DecodePngRgba(png, image), std::bad_alloc);
 }
 
 // Imports `bytes` as `name` through the slot and hands back its one brush.

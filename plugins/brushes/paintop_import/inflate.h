@@ -1,0 +1,28 @@
+// Deflate streams through zlib: the raw streams of bundle members and the
+// zlib-wrapped streams of compressed preset texts.  zlib's memory comes from
+// operator new like every other allocation of an import; when the system
+// refuses it, std::bad_alloc ends the import under the memory rule.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace velmo {
+
+// Inflates a raw Deflate stream (no zlib header) that must end exactly
+// when it has filled `out`.  False for a damaged stream, one that ends
+// early, or one that goes on past `out`.
+bool InflateRawExact(std::span<const uint8_t> stream, std::span<uint8_t> out);
+
+// Inflates a whole zlib stream (RFC 1950, its Adler-32 checked) into `out`,
+// which grows as the text does, up to `ceiling` bytes (a power of two).  The work allowance
+// is charged the bytes produced as they come.  False for a damaged stream,
+// one that runs past the ceiling, or when the allowance runs out; `out`
+// then holds nothing useful.
+bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, std::string& out);
+
+// The CRC-32 of ZIP and PNG.
+uint32_t Crc32Of(std::span<const uint8_t> bytes);
+
+}  // namespace velmo
