@@ -251,6 +251,29 @@ void WriteSaiInstallation(const Tree& tree) {
     // listed by Shift-JIS names.
     sai.WriteTool("Soft.ini", "[ToolParam]\r\nname=\x95\x4D\r\nid=3\r\nbshpr=5\r\nbshtex=3\r\n");
     sai.WriteTool("Odd.ini", "[ToolParam]\r\nid=-7\r\nbshpr=4\r\nbshtex=9\r\n");
+    // Tool files as SAI saves them, naming shape and texture by name: one in
+    // Shift-JIS ("pencil", 0x89 0x94 0x95 0x4D), one in UTF-16 ("watercolour").
+    sai.WriteLines("toolnrm/Pencil.ini", fixtures::SavedToolLines({{"name", "\x89\x94\x95\x4D"},
+                                                                   {"brsize", "80"},
+                                                                   {"f_prs2dp", "1"},
+                                                                   {"dpmin", "30"},
+                                                                   {"dpmax", "70"},
+                                                                   {"brfnam", fixtures::kSoftShiftJis},
+                                                                   {"bfval", "70"},
+                                                                   {"texnam", fixtures::kWashiShiftJis}}));
+    std::string watercolour;
+    for (const std::string& line : fixtures::SavedToolLines({{"id", "4"},
+                                                             {"name", "\xE6\xB0\xB4\xE5\xBD\xA9"},
+                                                             {"water", "40"},
+                                                             {"brfnam", fixtures::kSoftUtf8},
+                                                             {"texnam", "paper"},
+                                                             {"txval", "60"}})) {
+        watercolour += line + "\r\n";
+    }
+    sai.Write("toolnrm/Watercolour.ini", fixtures::Utf16LeFile(watercolour));
+    sai.WriteLines(
+        "toolnrm/Eraser.ini",
+        fixtures::SavedToolLines({{"id", "16"}, {"name", "Eraser"}, {"brfnam", "Spread"}, {"texnam", "[None]"}}));
     std::filesystem::create_directories(tree.root() / "cp932");
     std::filesystem::copy(sai.root(), tree.root() / "cp932" / "SAI",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
@@ -293,6 +316,24 @@ void WriteSamples(const Tree& tree) {
     tree.Write("sai/toolnrm/Watercolour.ini",
                fixtures::CrLfText({"[ToolParam]", "name=Watercolour", "id=4", "size=150", "minsize=20", "dens=70",
                                    "edge=40", "blend=50", "moist=30", "bshpr=1", "bshtex=1", "bshtex_dens=60"}));
+    // The same kind of tool as SAI 1 saves it: every key it writes, the
+    // shape and texture named by their file stems.
+    tree.Write("sai/toolnrm/Soft Brush.ini", fixtures::CrLfText(fixtures::SavedToolLines({{"id", "3"},
+                                                                                          {"name", "Soft Brush"},
+                                                                                          {"brsize", "250"},
+                                                                                          {"szmin", "30"},
+                                                                                          {"depth", "80"},
+                                                                                          {"f_prs2dp", "1"},
+                                                                                          {"dpmin", "20"},
+                                                                                          {"dpmax", "70"},
+                                                                                          {"edgehdns", "30"},
+                                                                                          {"blend", "40"},
+                                                                                          {"water", "20"},
+                                                                                          {"stretch", "60"},
+                                                                                          {"brfnam", "dots"},
+                                                                                          {"bfval", "80"},
+                                                                                          {"texnam", "canvas"},
+                                                                                          {"txval", "50"}})));
     tree.Write("sai/scatter/Leaves.ini",
                fixtures::CrLfText({"[Parameters]", "opacity=80", "spacing=40", "scattering=50", "sizejitter=30",
                                    "anglejitter=100", "anglecontrol=2", "scaling=100"}));

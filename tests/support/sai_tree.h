@@ -19,6 +19,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures.h"
@@ -72,5 +73,14 @@ private:
 
 // Lines joined by CR LF, the last one ended too.
 Bytes CrLfText(const std::vector<std::string>& lines);
+
+// UTF-8 text as SAI's UTF-16 tool files hold it: FF FE, then UTF-16LE.
+Bytes Utf16LeFile(const std::string& utf8_text);
+
+// A [ToolParam] section with every key SAI 1 saves, in the order it writes
+// them, for a round pen of 50 px with pressure to size; each (key, value)
+// of `changes` replaces that key's value, or is added at the end.
+using KeyValues = std::vector<std::pair<std::string, std::string>>;
+std::vector<std::string> SavedToolLines(const KeyValues& changes);
 
 }  // namespace fixtures

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "sai_tree.h"
 
 namespace velmo {
 namespace {
@@ -82,6 +83,40 @@ TEST(ParseIni, StopsAtTheEntryCap) {
     std::string capped;
     for (int i = 0; i < 4096; ++i) capped += "a=1\n";
     EXPECT_EQ(Parse(capped + "[Late]\nb=2\n").section, "");
+}
+
+// A file that starts with FF FE is UTF-16LE; its text comes out as UTF-8.
+TEST(ParseIni, Utf16LittleEndianIsReadAsUtf8) {
+    const std::string pen = "\xE3\x83\x9A\xE3\x83\xB3";  // "ペン", U+30DA U+30F3
+    IniDocument document = ParseIni(fixtures::Utf16LeFile("[ToolParam]\r\nName=" + pen + "\r\nBrSize=500\r\n"));
+    EXPECT_EQ(document.section, "toolparam");
+    EXPECT_EQ(PairsOf(document), (Pairs{{"name", pen}, {"brsize", "500"}}));
+    EXPECT_TRUE(document.text_is_utf8);
+    EXPECT_FALSE(Parse("[ToolParam]\nname=" + pen).text_is_utf8);
+    // Big-endian, or the mark without its first byte: bytes as they are.
+    EXPECT_EQ(Parse(std::string("\xFE\xFF\0[\0T", 6)).section, "");
+    EXPECT_FALSE(Parse("\xFE[ToolParam]").text_is_utf8);
+}
+
+TEST(Utf16LeToUtf8, EveryLengthAndBrokenSurrogates) {
+    struct Case {
+        std::string units;  // little-endian bytes
+        std::string utf8;
+    } cases[] = {
+        {std::string("A\0", 2), "A"},
+        {std::string("\xE9\x00", 2), "\xC3\xA9"},                  // U+00E9, two bytes
+        {"\xDA\x30", "\xE3\x83\x9A"},                              // U+30DA, three bytes
+        {"\x3D\xD8\x8C\xDD", "\xF0\x9F\x96\x8C"},                  // U+1F58C, a surrogate pair
+        {std::string("\x3D\xD8\x41\x00", 4), "\xEF\xBF\xBD\x41"},  // high surrogate alone
+        {"\x8C\xDE\x3D\xD8", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // low before high
+        {"\x3D\xD8", "\xEF\xBF\xBD"},                              // high surrogate at the end
+        {std::string("A\0B", 3), "A\xEF\xBF\xBD"},                 // half a unit at the end
+        {std::string("\0\0", 2), std::string(1, '\0')},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf16LeToUtf8(fixtures::BytesOf(c.units)), c.utf8) << testing::PrintToString(c.units);
+    }
 }
 
 TEST(ParseIni, GarbageNeverFails) {

@@ -129,6 +129,24 @@ TEST_F(SaiDriver, ToolFilesChooseTheMappingByTheFirstSection) {
     EXPECT_TRUE(g_log.empty());
 }
 
+// Some installations save tool files as UTF-16LE with a byte-order mark;
+// they import like the others, their names already UTF-8.
+TEST_F(SaiDriver, Utf16ToolFileImports) {
+    SaiTree tree;
+    const std::string pen = "\xE3\x83\x9A\xE3\x83\xB3";  // "ペン"
+    std::string text;
+    for (const std::string& line : fixtures::SavedToolLines({{"name", pen}, {"brfnam", fixtures::kSoftUtf8}})) {
+        text += line + "\r\n";
+    }
+    Import import(tree.Write("toolnrm/Pen.ini", fixtures::Utf16LeFile(text)));
+    ASSERT_EQ(import.status, VELMO_OK) << import.message;
+    ASSERT_EQ(import.count(), 1u);
+    EXPECT_EQ(import.name(0), pen);
+    EXPECT_EQ(import.brush(0).params.kind, VELMO_KIND_PEN);
+    EXPECT_EQ(import.brush(0).params.size, 50.0f);
+    EXPECT_EQ(import.brush(0).tip.width, 5);  // found by its name through the installation's list
+}
+
 // The lists of a SAI 1 tool are looked up in its folder, its parent and its
 // grandparent: the first that holds brushform.conf, sai2.exe or sai.exe.
 TEST_F(SaiDriver, ResourceFolderIsSearchedThreeLevelsUp) {

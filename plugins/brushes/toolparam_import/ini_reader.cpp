@@ -13,17 +13,28 @@ bool IsIniBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'
 // Clamp of every integer a tool file gives.
 constexpr int64_t kIniIntegerLimit = 1000000;
 
-}  // namespace
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
-std::string_view TrimIniBlanks(std::string_view text) {
-    while (!text.empty() && IsIniBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsIniBlank(text.back())) text.remove_suffix(1);
-    return text;
+void AppendUtf8(std::string& out, uint32_t code_point) {
+    if (code_point < 0x80) {
+        out += char(code_point);
+    } else if (code_point < 0x800) {
+        out += char(0xC0 | (code_point >> 6));
+        out += char(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += char(0xE0 | (code_point >> 12));
+        out += char(0x80 | ((code_point >> 6) & 0x3F));
+        out += char(0x80 | (code_point & 0x3F));
+    } else {
+        out += char(0xF0 | (code_point >> 18));
+        out += char(0x80 | ((code_point >> 12) & 0x3F));
+        out += char(0x80 | ((code_point >> 6) & 0x3F));
+        out += char(0x80 | (code_point & 0x3F));
+    }
 }
 
-IniDocument ParseIni(std::span<const uint8_t> bytes) {
+IniDocument ParseIniText(std::string_view text) {
     IniDocument document;
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // Only the first byte is tested, so a UTF-8 byte-order mark goes whole.
     if (text.size() >= 3 && uint8_t(text[0]) == 0xEF) text.remove_prefix(3);
 
@@ -46,6 +57,46 @@ IniDocument ParseIni(std::span<const uint8_t> bytes) {
         if (document.entries.size() >= kMaxIniEntries) break;
     }
     return document;
+}
+
+}  // namespace
+
+std::string_view TrimIniBlanks(std::string_view text) {
+    while (!text.empty() && IsIniBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsIniBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string Utf16LeToUtf8(std::span<const uint8_t> bytes) {
+    std::string out;
+    // The bytes come from the whole-file reader, so this stays within 1.5
+    // times its ceiling.
+    out.reserve(bytes.size() / 2 * 3 + 3);
+    size_t at = 0;
+    const auto unit_at = [&](size_t offset) { return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8; };
+    while (bytes.size() - at >= 2) {
+        const uint32_t unit = unit_at(at);
+        at += 2;
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            AppendUtf8(out, unit);
+        } else if (unit <= 0xDBFF && bytes.size() - at >= 2 && unit_at(at) >= 0xDC00 && unit_at(at) <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unit_at(at) - 0xDC00));
+            at += 2;
+        } else {
+            AppendUtf8(out, kReplacementCharacter);  // a surrogate without its partner
+        }
+    }
+    if (at < bytes.size()) AppendUtf8(out, kReplacementCharacter);  // half a code unit
+    return out;
+}
+
+IniDocument ParseIni(std::span<const uint8_t> bytes) {
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        IniDocument document = ParseIniText(Utf16LeToUtf8(bytes.subspan(2)));
+        document.text_is_utf8 = true;
+        return document;
+    }
+    return ParseIniText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 const IniEntry* IniFind(const IniDocument& document, std::string_view key) {

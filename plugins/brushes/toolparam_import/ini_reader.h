@@ -17,14 +17,20 @@ struct IniEntry {
 struct IniDocument {
     std::string section;            // the first header's name, lower-case; may be empty
     std::vector<IniEntry> entries;  // every key line in file order, at most kMaxIniEntries
+    bool text_is_utf8 = false;      // read from UTF-16: values are UTF-8, not the ANSI code page
 };
 
 // Removes blanks, tabs, carriage returns and line feeds from both ends; no
 // other byte counts as white space.  SAI's lists trim their lines the same way.
 std::string_view TrimIniBlanks(std::string_view text);
 
-// Never fails; lines it does not understand are skipped.
+// Never fails; lines it does not understand are skipped.  Bytes that start
+// with FF FE are UTF-16LE and are read as their UTF-8 form.
 IniDocument ParseIni(std::span<const uint8_t> bytes);
+
+// UTF-16LE code units to UTF-8; unpaired surrogates and a lone last byte
+// become U+FFFD.  At most three bytes come of every two.
+std::string Utf16LeToUtf8(std::span<const uint8_t> bytes);
 
 // The first entry whose key is exactly `key` (keys are lower-case), or null.
 const IniEntry* IniFind(const IniDocument& document, std::string_view key);

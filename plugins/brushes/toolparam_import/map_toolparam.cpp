@@ -1,8 +1,14 @@
-// A SAI 1 "[ToolParam]" tool file to one brush.  Every step that cannot be
-// carried over writes a note; the notes stand in the order the steps run.
+// A SAI 1 "[ToolParam]" tool file to one brush.  SAI itself saves one key
+// set, naming shapes and textures by their file stems; files keyed the other
+// way, naming them by list position, keep a mapping of their own.  Every
+// step that cannot be carried over writes a note; the notes stand in the
+// order the steps run.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "paths.h"
@@ -15,32 +21,69 @@ namespace velmo {
 
 namespace {
 
-// SAI's "id" to the record's engine class.
-void MapToolId(int32_t id, VelmoBrushParams& params) {
-    switch (id) {
-        case 1:
-            params.kind = VELMO_KIND_BRUSH;
-            break;
-        case 2:
-            params.kind = VELMO_KIND_AIRBRUSH;
-            break;
-        case 3:
-            params.kind = VELMO_KIND_MARKER;
-            break;
-        case 4:
-            params.kind = VELMO_KIND_MARKER;
+// SAI's "id" to the record's engine class.  The two key sets number the
+// tools differently; an id in neither table becomes a Pen with a note.
+struct ToolClass {
+    int32_t id;
+    uint32_t kind;
+    bool water_color = false;
+};
+constexpr ToolClass kNumberedKeyIds[] = {
+    {1, VELMO_KIND_BRUSH},        {2, VELMO_KIND_AIRBRUSH}, {3, VELMO_KIND_MARKER},
+    {4, VELMO_KIND_MARKER, true}, {5, VELMO_KIND_ERASER},
+};
+constexpr ToolClass kSavedKeyIds[] = {
+    {1, VELMO_KIND_PEN},          {2, VELMO_KIND_AIRBRUSH}, {3, VELMO_KIND_BRUSH},
+    {4, VELMO_KIND_MARKER, true}, {5, VELMO_KIND_MARKER},   {16, VELMO_KIND_ERASER},
+};
+
+void MapToolId(int32_t id, std::span<const ToolClass> classes, VelmoBrushParams& params) {
+    for (const ToolClass& tool : classes) {
+        if (tool.id != id) continue;
+        params.kind = tool.kind;
+        if (tool.water_color) {
             AddNote(params,
                     "SAI's Water Color tool came over as a marker: its edge blur and canvas-color pickup are "
                     "approximated");
-            break;
-        case 5:
-            params.kind = VELMO_KIND_ERASER;
-            break;
-        default:
-            params.kind = VELMO_KIND_PEN;
-            AddNote(params, "SAI tool id " + DecimalText(id) + " has no Velmo brush behind it");
-            break;
+        }
+        return;
     }
+    params.kind = VELMO_KIND_PEN;
+    AddNote(params, "SAI tool id " + DecimalText(id) + " has no Velmo brush behind it");
+}
+
+// Percentages stored as fractions, unclamped, only where the tool says.
+struct Scaling {
+    const char* key;
+    float fallback;  // when present but empty
+    float VelmoBrushParams::*field;
+};
+
+void ApplyScalings(const IniDocument& document, std::span<const Scaling> scalings, VelmoBrushParams& params) {
+    for (const Scaling& scaling : scalings) {
+        if (IniHasKey(document, scaling.key)) {
+            params.*scaling.field = IniReadFloat(document, scaling.key, scaling.fallback) / 100.0f;
+        }
+    }
+}
+
+void SetTwoPointSizeCurve(VelmoBrushParams& params, float at_no_pressure) {
+    params.size_curve[0][0] = 0.0f;
+    params.size_curve[0][1] = at_no_pressure;
+    params.size_curve[1][0] = 1.0f;
+    params.size_curve[1][1] = 1.0f;
+    params.size_curve_count = 2;
+}
+
+// A percentage key as a fraction clamped to 0..1.
+float ClampedFraction(const IniDocument& document, std::string_view key) {
+    return std::clamp(IniReadFloat(document, key, 0.0f) / 100.0f, 0.0f, 1.0f);
+}
+
+// A value of the tool file as UTF-8: ANSI code page text unless the file
+// was UTF-16.
+std::string ToolText(const IniDocument& document, std::string_view value) {
+    return document.text_is_utf8 ? std::string(value) : AnsiToUtf8(value);
 }
 
 // A numbered list of the resource folder; none without a folder.
@@ -49,20 +92,20 @@ std::vector<SaiListEntry> ResourceList(std::string_view resource_folder, std::st
     return ReadSaiList(JoinPath(resource_folder, list_name));
 }
 
-// What a tool names by number: a shape in brushform.conf or a grain in
+// What a tool names: a shape in brushform.conf or a grain in
 // brushtex.conf, and what Velmo does without it.
-struct NumberedResource {
+struct ListedResource {
     const char* what;
     const char* list_name;
     const char* fallback;
 };
-constexpr NumberedResource kShape = {"shape", "brushform.conf", "round dab used"};
-constexpr NumberedResource kGrain = {"texture", "brushtex.conf", "no paper texture"};
+constexpr ListedResource kShape = {"shape", "brushform.conf", "round dab used"};
+constexpr ListedResource kGrain = {"texture", "brushtex.conf", "no paper texture"};
 
 // Entry `number` (counted from 1) of the resource's list, or null after a
 // note saying why there is none.
 const SaiListEntry* NumberedEntry(const std::vector<SaiListEntry>& list, int32_t number,
-                                  std::string_view resource_folder, const NumberedResource& resource,
+                                  std::string_view resource_folder, const ListedResource& resource,
                                   VelmoBrushParams& params) {
     if (uint64_t(number) <= list.size()) return &list[size_t(number) - 1];
     const std::string what = resource.what, list_name = resource.list_name, fallback = resource.fallback;
@@ -78,98 +121,208 @@ const SaiListEntry* NumberedEntry(const std::vector<SaiListEntry>& list, int32_t
 // paths open as UTF-8 and notes are shown as UTF-8.
 std::string EntryFile(const SaiListEntry& entry) { return AnsiToUtf8(entry.file); }
 
-void MapTipShape(const IniDocument& document, std::string_view resource_folder, ImportedBrush& brush) {
-    const int32_t n = IniReadInt(document, "bshpr", 0);
-    if (n < 1) return;
-    const std::vector<SaiListEntry> shapes = ResourceList(resource_folder, kShape.list_name);
-    const SaiListEntry* found = NumberedEntry(shapes, n, resource_folder, kShape, brush.params);
-    if (found == nullptr) return;
-    const SaiListEntry& entry = *found;
+// The first entry whose file stem is `name` (UTF-8, ASCII letters in
+// either case), or null after a note.
+const SaiListEntry* NamedEntry(const std::vector<SaiListEntry>& list, std::string_view name,
+                               const ListedResource& resource, VelmoBrushParams& params) {
+    const std::string wanted = AsciiLower(name);
+    for (const SaiListEntry& entry : list) {
+        if (AsciiLower(FileStemOf(EntryFile(entry))) == wanted) return &entry;
+    }
+    AddNote(params, std::string(resource.what) + " \"" + std::string(name) + "\" is not in " + resource.list_name +
+                        ": " + resource.fallback);
+    return nullptr;
+}
+
+// SAI's placeholders for "none": an empty name, or one in brackets such as
+// "(simple circle)", "[None]" or a name in lenticular brackets.
+bool NamesNothing(std::string_view name) {
+    static constexpr std::pair<std::string_view, std::string_view> kBrackets[] = {
+        {"(", ")"}, {"[", "]"}, {"\xE3\x80\x90", "\xE3\x80\x91"}};
+    if (name.empty()) return true;
+    for (const auto& [open, close] : kBrackets) {
+        if (name.size() >= open.size() + close.size() && name.starts_with(open) && name.ends_with(close)) return true;
+    }
+    return false;
+}
+
+// A shape entry into the tip plane, or a note why not; true when loaded.
+bool LoadListedShape(const SaiListEntry& entry, std::string_view resource_folder, ImportedBrush& brush) {
     const std::string file = EntryFile(entry);
     const std::string stem = FileStemOf(file);
     if (entry.number == 2) {
         // A bristle field is not a tip: SAI grows a bristle brush from it.
         AddNote(brush.params, "bristle shape \"" + stem + "\" (elemap) has no Velmo tip: round dab used");
-        return;
+        return false;
     }
     std::string error;
-    if (LoadShapeTip(JoinPath(resource_folder, file), brush, true, &error)) {
-        AddNote(brush.params,
-                "shape \"" + stem + "\" is a tile SAI stretches over each dab; Velmo stamps it once, under a disc");
-    } else {
+    if (!LoadShapeTip(JoinPath(resource_folder, file), brush, true, &error)) {
         AddNote(brush.params, error + ": round dab used");
+        return false;
     }
+    AddNote(brush.params,
+            "shape \"" + stem + "\" is a tile SAI stretches over each dab; Velmo stamps it once, under a disc");
+    return true;
 }
 
-void MapPaperTexture(const IniDocument& document, std::string_view resource_folder, ImportedBrush& brush) {
-    const int32_t t = IniReadInt(document, "bshtex", 0);
-    if (t < 1) {
-        brush.params.texture_strength = 0.0f;
-        return;
-    }
-    const std::vector<SaiListEntry> textures = ResourceList(resource_folder, kGrain.list_name);
-    const SaiListEntry* entry = NumberedEntry(textures, t, resource_folder, kGrain, brush.params);
-    if (entry == nullptr) return;
+// A grain entry into the texture plane at `strength`, or a note why not.
+void LoadListedTexture(const SaiListEntry& entry, std::string_view resource_folder, float strength,
+                       ImportedBrush& brush) {
     std::string error;
-    if (LoadPaperTexture(JoinPath(resource_folder, EntryFile(*entry)), brush, &error)) {
-        brush.params.texture_strength = IniReadFloat(document, "bshtex_dens", 100.0f) / 100.0f;
+    if (LoadPaperTexture(JoinPath(resource_folder, EntryFile(entry)), brush, &error)) {
+        brush.params.texture_strength = strength;
         brush.params.texture_scale = 1.0f;
     } else {
         AddNote(brush.params, error + ": no paper texture");
     }
 }
 
+void MapName(const IniDocument& document, std::string_view tool_path, VelmoBrushParams& params) {
+    if (const IniEntry* name = IniFind(document, "name")) {
+        if (document.text_is_utf8) {
+            StoreName(params, name->value);
+        } else {
+            StoreBrushName(params, name->value);
+        }
+    } else {
+        StoreName(params, FileStemOf(tool_path));
+    }
+}
+
+// ---- the keys that name resources by number ------------------------------
+
+void MapNumberedKeys(const IniDocument& document, std::string_view resource_folder, ImportedBrush& brush) {
+    VelmoBrushParams& params = brush.params;
+    MapToolId(IniReadInt(document, "id", 3), kNumberedKeyIds, params);
+
+    const float size = IniReadFloat(document, "size", -1.0f);
+    if (size > 0.0f) params.size = size / 10.0f;
+    if (IniHasKey(document, "minsize")) SetTwoPointSizeCurve(params, ClampedFraction(document, "minsize"));
+
+    static constexpr Scaling kScalings[] = {
+        {"dens", 100.0f, &VelmoBrushParams::flow},       {"edge", 100.0f, &VelmoBrushParams::hardness},
+        {"blend", 0.0f, &VelmoBrushParams::blend},       {"moist", 0.0f, &VelmoBrushParams::dilution},
+        {"color", 0.0f, &VelmoBrushParams::persistence},
+    };
+    ApplyScalings(document, kScalings, params);
+
+    if (IniHasKey(document, "qual")) AddNote(params, "SAI's stroke quality setting has no Velmo counterpart");
+
+    const int32_t shape = IniReadInt(document, "bshpr", 0);
+    if (shape >= 1) {
+        const std::vector<SaiListEntry> shapes = ResourceList(resource_folder, kShape.list_name);
+        if (const SaiListEntry* entry = NumberedEntry(shapes, shape, resource_folder, kShape, params)) {
+            LoadListedShape(*entry, resource_folder, brush);
+        }
+    }
+
+    const int32_t texture = IniReadInt(document, "bshtex", 0);
+    if (texture < 1) {
+        params.texture_strength = 0.0f;
+        return;
+    }
+    const std::vector<SaiListEntry> textures = ResourceList(resource_folder, kGrain.list_name);
+    if (const SaiListEntry* entry = NumberedEntry(textures, texture, resource_folder, kGrain, params)) {
+        LoadListedTexture(*entry, resource_folder, IniReadFloat(document, "bshtex_dens", 100.0f) / 100.0f, brush);
+    }
+}
+
+// ---- the keys SAI itself saves ---------------------------------------------
+
+// Any one of these keys marks a tool file as SAI saves it.
+bool CarriesSavedKeySet(const IniDocument& document) {
+    static constexpr std::string_view kMarkers[] = {"brsize", "depth",  "edgehdns", "water",
+                                                    "szmin",  "brfnam", "texnam"};
+    return std::any_of(std::begin(kMarkers), std::end(kMarkers),
+                       [&](std::string_view key) { return IniHasKey(document, key); });
+}
+
+bool FlagSet(const IniDocument& document, std::string_view key) { return IniReadInt(document, key, 0) != 0; }
+
+void MapPressure(const IniDocument& document, VelmoBrushParams& params) {
+    // Without pressure to size, the size curve is flat at full size.
+    SetTwoPointSizeCurve(params, FlagSet(document, "f_prs2sz") ? ClampedFraction(document, "szmin") : 1.0f);
+    if (!FlagSet(document, "f_prs2dp")) return;
+    // Density rises from its minimum and is full from dpmax on.
+    uint32_t count = 0;
+    params.opacity_curve[count][0] = 0.0f;
+    params.opacity_curve[count++][1] = ClampedFraction(document, "dpmin");
+    const float full_at = IniReadFloat(document, "dpmax", 100.0f);
+    if (full_at > 0.0f && full_at < 100.0f) {
+        params.opacity_curve[count][0] = full_at / 100.0f;
+        params.opacity_curve[count++][1] = 1.0f;
+    }
+    params.opacity_curve[count][0] = 1.0f;
+    params.opacity_curve[count++][1] = 1.0f;
+    params.opacity_curve_count = count;
+}
+
+void MapNamedShape(const IniDocument& document, std::string_view resource_folder, ImportedBrush& brush) {
+    const IniEntry* key = IniFind(document, "brfnam");
+    const std::string name = key == nullptr ? std::string() : ToolText(document, key->value);
+    if (NamesNothing(name)) return;
+    const std::vector<SaiListEntry> shapes = ResourceList(resource_folder, kShape.list_name);
+    const SaiListEntry* entry = NamedEntry(shapes, name, kShape, brush.params);
+    if (entry == nullptr || !LoadListedShape(*entry, resource_folder, brush)) return;
+    const int32_t strength = IniReadInt(document, "bfval", 100);
+    if (strength < 100) {
+        AddNote(brush.params,
+                "shape strength " + DecimalText(strength) + "% dropped: Velmo stamps the shape at full strength");
+    }
+}
+
+void MapNamedTexture(const IniDocument& document, std::string_view resource_folder, ImportedBrush& brush) {
+    const IniEntry* key = IniFind(document, "texnam");
+    const std::string name = key == nullptr ? std::string() : ToolText(document, key->value);
+    if (NamesNothing(name)) {
+        brush.params.texture_strength = 0.0f;
+        return;
+    }
+    const std::vector<SaiListEntry> textures = ResourceList(resource_folder, kGrain.list_name);
+    if (const SaiListEntry* entry = NamedEntry(textures, name, kGrain, brush.params)) {
+        LoadListedTexture(*entry, resource_folder, IniReadFloat(document, "txval", 100.0f) / 100.0f, brush);
+    }
+}
+
+void MapSavedKeys(const IniDocument& document, std::string_view resource_folder, ImportedBrush& brush) {
+    VelmoBrushParams& params = brush.params;
+    MapToolId(IniReadInt(document, "id", 3), kSavedKeyIds, params);
+
+    // Tenths of a pixel.
+    const float size = IniReadFloat(document, "brsize", -1.0f);
+    if (size > 0.0f) params.size = size / 10.0f;
+    MapPressure(document, params);
+
+    static constexpr Scaling kScalings[] = {
+        {"depth", 100.0f, &VelmoBrushParams::flow},        {"edgehdns", 100.0f, &VelmoBrushParams::hardness},
+        {"blend", 0.0f, &VelmoBrushParams::blend},         {"water", 0.0f, &VelmoBrushParams::dilution},
+        {"stretch", 0.0f, &VelmoBrushParams::persistence},
+    };
+    ApplyScalings(document, kScalings, params);
+
+    if (IniHasKey(document, "quality")) AddNote(params, "SAI's stroke quality setting has no Velmo counterpart");
+    if (FlagSet(document, "f_prs2bl")) AddNote(params, "SAI's pressure-to-blending setting dropped");
+
+    MapNamedShape(document, resource_folder, brush);
+    MapNamedTexture(document, resource_folder, brush);
+}
+
 }  // namespace
 
 void MapToolParam(const IniDocument& document, std::string_view tool_path, std::string_view resource_folder,
                   ImportedBrush& brush) {
-    VelmoBrushParams& params = brush.params;
-    ResetBrushParams(params);
+    ResetBrushParams(brush.params);
     // The record starts over, so its planes do too: has_tip and has_texture
     // stay true to what the planes hold.
     brush.tip.clear();
     brush.texture.clear();
 
-    if (const IniEntry* name = IniFind(document, "name")) {
-        StoreBrushName(params, name->value);
+    MapName(document, tool_path, brush.params);
+    if (CarriesSavedKeySet(document)) {
+        MapSavedKeys(document, resource_folder, brush);
     } else {
-        StoreName(params, FileStemOf(tool_path));
+        MapNumberedKeys(document, resource_folder, brush);
     }
-
-    MapToolId(IniReadInt(document, "id", 3), params);
-
-    const float size = IniReadFloat(document, "size", -1.0f);
-    if (size > 0.0f) params.size = size / 10.0f;
-
-    if (IniHasKey(document, "minsize")) {
-        const float minimum = std::clamp(IniReadFloat(document, "minsize", 0.0f) / 100.0f, 0.0f, 1.0f);
-        params.size_curve[0][0] = 0.0f;
-        params.size_curve[0][1] = minimum;
-        params.size_curve[1][0] = 1.0f;
-        params.size_curve[1][1] = 1.0f;
-        params.size_curve_count = 2;
-    }
-
-    // Percentages stored as fractions, unclamped, only where the tool says.
-    const struct {
-        const char* key;
-        float fallback;
-        float VelmoBrushParams::*field;
-    } kScalings[] = {
-        {"dens", 100.0f, &VelmoBrushParams::flow},       {"edge", 100.0f, &VelmoBrushParams::hardness},
-        {"blend", 0.0f, &VelmoBrushParams::blend},       {"moist", 0.0f, &VelmoBrushParams::dilution},
-        {"color", 0.0f, &VelmoBrushParams::persistence},
-    };
-    for (const auto& scaling : kScalings) {
-        if (IniHasKey(document, scaling.key)) {
-            params.*scaling.field = IniReadFloat(document, scaling.key, scaling.fallback) / 100.0f;
-        }
-    }
-
-    if (IniHasKey(document, "qual")) AddNote(params, "SAI's stroke quality setting has no Velmo counterpart");
-
-    MapTipShape(document, resource_folder, brush);
-    MapPaperTexture(document, resource_folder, brush);
 }
 
 }  // namespace velmo
