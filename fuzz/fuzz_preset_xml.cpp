@@ -6,6 +6,7 @@
 #include "map_preset.h"
 #include "preset_xml.h"
 #include "sensors.h"
+#include "xml_entities.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadParamNumber(xml, "OpacityValue", 1.0f);
     ReadAttributeNumber(xml, "MaskGenerator", "diameter", 0.0f);
     DecodeBase64(xml);
+    // Every reference is longer than the UTF-8 it stands for.
+    fuzz::Require(DecodeXmlEntities(xml).size() <= xml.size(), "decoded text grew");
+    for (std::string_view id : SensorIds(xml)) fuzz::Require(id.size() < xml.size(), "sensor id past the text");
     CurvePoints points;
     bool fuzzy = false, drawing_angle = false;
     fuzz::Require(ParseCurvePoints(xml, points) <= 16, "more than 16 curve points");

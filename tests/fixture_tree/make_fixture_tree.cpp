@@ -85,6 +85,27 @@ Bytes ColourDab(int size) {
     return rgba;
 }
 
+// A thumbnail as a preset shows itself: a 64x64 S-shaped stroke in `ink`
+// on light grey paper, thickening as the pen presses harder towards the
+// middle.
+Bytes StrokeThumbnail(uint8_t red, uint8_t green, uint8_t blue) {
+    constexpr int kSide = 64;
+    Bytes rgba(size_t(kSide) * kSide * 4, 0);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = 214, rgba[i + 3] = 255;
+    for (int step = 0; step <= 200; ++step) {
+        const double t = step / 200.0, pressure = 1 - std::abs(2 * t - 1);
+        const double cx = 8 + 48 * t, cy = 32 - 16 * std::sin(2 * 3.14159265358979 * t), radius = 0.8 + 3.5 * pressure;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > radius) continue;
+                uint8_t* pixel = &rgba[(size_t(y) * kSide + size_t(x)) * 4];
+                pixel[0] = red, pixel[1] = green, pixel[2] = blue;
+            }
+        }
+    }
+    return fixtures::EncodePng(kSide, kSide, 4, rgba);
+}
+
 // A preset that paints with a GIMP tip, embedded unless `tip` is empty,
 // with a pressure curve on size and its opacity and flow set.
 Bytes TipPreset(const std::string& name, const std::string& tip_file, const Bytes& tip) {
@@ -101,7 +122,8 @@ Bytes TipPreset(const std::string& name, const std::string& tip_file, const Byte
                                                   {"FlowValue", "0.6"},
                                                   {"PressureSize", "true"},
                                                   {"SizeSensor", sensor}},
-                                                 resources));
+                                                 resources),
+                             "zTXt", StrokeThumbnail(40, 40, 48));
 }
 
 // An automatic square tip: drawn round, with a note.
@@ -189,7 +211,7 @@ Bytes PatternPreset(const std::string& name, const std::string& tip_file, const 
                                                   {"Texture/Pattern/PatternFileName", pattern_file},
                                                   {"Texture/Strength/Value", "0.7"},
                                                   {"Texture/Pattern/Scale", "0.5"}}),
-                             "iTXt");
+                             "iTXt", StrokeThumbnail(70, 90, 150));
 }
 
 // A bundle: presets (one a folder down, one unreadable, which the host log
@@ -290,6 +312,48 @@ void WriteTree(const Tree& tree) {
 
 // ---- the samples ---------------------------------------------------------
 
+// An eraser as the painting program's own default erasers are written: it
+// erases by its blending mode with the eraser switch off, spaces its dabs
+// automatically, and has scatter, mirroring and a masking brush set up but
+// switched off or unusable; its size also follows speed.  The name is
+// escaped as attribute values are.
+Bytes EraserPreset() {
+    std::string definition =
+        "<Brush type=\"auto_brush\" spacing=\"0.1\" useAutoSpacing=\"1\" autoSpacingCoeff=\"1.2\" angle=\"0\">"
+        "<MaskGenerator type=\"circle\" diameter=\"50\" ratio=\"1\" hfade=\"0.87\" vfade=\"0.87\" "
+        "spikes=\"2\"/></Brush>";
+    std::string size_sensor =
+        "<!DOCTYPE params> <params id=\"sensorslist\"> <ChildSensor id=\"pressure\"> "
+        "<curve>0,0;0.4,0.3;1,1;</curve> </ChildSensor> <ChildSensor id=\"speed\"> <curve>0,1;1,0.5;</curve> "
+        "</ChildSensor> </params> ";
+    return fixtures::KppFile(fixtures::PresetXml("Soft &amp; round eraser", "paintbrush",
+                                                 {{"CompositeOp", "erase"},
+                                                  {"EraserMode", "false"},
+                                                  {"brush_definition", definition},
+                                                  {"OpacityValue", "1"},
+                                                  {"PressureSize", "true"},
+                                                  {"SizeSensor", size_sensor},
+                                                  {"PressureScatter", "false"},
+                                                  {"ScatterUseCurve", "true"},
+                                                  {"ScatterValue", "5"},
+                                                  {"ScatterSensor", "<params id=\"pressure\"/>"},
+                                                  {"PressureMirror", "false"},
+                                                  {"HorizontalMirrorEnabled", "true"},
+                                                  {"MaskingBrush/Enabled", "true"}}),
+                             "zTXt", StrokeThumbnail(150, 150, 150));
+}
+
+// The quick-brush engine keeps its round dab in plain settings.
+Bytes QuickBrushPreset() {
+    return fixtures::KppFile(fixtures::PresetXml("Quick marker", "roundmarker",
+                                                 {{"diameter", "24"},
+                                                  {"spacing", "0.1"},
+                                                  {"useAutoSpacing", "true"},
+                                                  {"autoSpacingCoeff", "0.8"},
+                                                  {"OpacityValue", "0.9"}}),
+                             "zTXt", StrokeThumbnail(170, 40, 40));
+}
+
 void WriteSamples(const Tree& tree) {
     tree.Write("soft-round.gbr", GimpBrush(32, 32, 1, SoftDab(32), "Soft round"));
     tree.Write("ink-dab.gbr", GimpBrush(24, 24, 4, ColourDab(24), "Ink dab"));
@@ -297,6 +361,8 @@ void WriteSamples(const Tree& tree) {
                                      {GimpBrush(16, 16, 1, SoftDab(16)), GimpBrush(16, 16, 1, Ramp(16, 16)),
                                       GimpBrush(16, 16, 1, SoftDab(16))}));
     tree.Write("pencil.kpp", TipPreset("Pencil", "pencil tip.gbr", GimpBrush(12, 12, 1, SoftDab(12), "Pencil tip")));
+    tree.Write("round-eraser.kpp", EraserPreset());
+    tree.Write("quick-marker.kpp", QuickBrushPreset());
     Bytes canvas = fixtures::EncodePng(8, 8, 1, Ramp(8, 8));
     tree.Write("two-brushes.bundle",
                fixtures::ZipArchive({

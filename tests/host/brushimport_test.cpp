@@ -225,17 +225,27 @@ TEST_F(BrushimportRun, ReportHasACardPerBrushAndEveryPictureExists) {
     const std::string html = ReadText(out / "index.html");
     ASSERT_FALSE(html.empty());
 
+    // Every brush has its card and its sketch; the bundle's presets, and
+    // only they, show their own picture from Krita.
     size_t brushes = 0;
     for (size_t f = 0; f < document["files"].size(); ++f) {
         for (size_t i = 0; i < document["files"][f]["brushes"].size(); ++i, ++brushes) {
-            const std::string card =
-                "<article class=\"brush\" id=\"file" + std::to_string(f + 1) + "-brush" + std::to_string(i) + "\">";
-            EXPECT_NE(html.find(card), std::string::npos) << card;
+            const std::string id = "file" + std::to_string(f + 1) + "-brush" + std::to_string(i);
+            const std::regex card("<article class=\"brush[a-z ]*\" id=\"" + id + "\">");
+            EXPECT_TRUE(std::regex_search(html, card)) << id;
+            EXPECT_NE(html.find("<img src=\"" + id + "-sketch.png\""), std::string::npos) << id;
         }
     }
-    const std::regex article("<article class=\"brush\"");
-    EXPECT_EQ(size_t(std::distance(std::sregex_iterator(html.begin(), html.end(), article), std::sregex_iterator())),
-              brushes);
+    auto occurrences = [&](const std::string& pattern) {
+        const std::regex expression(pattern);
+        return size_t(
+            std::distance(std::sregex_iterator(html.begin(), html.end(), expression), std::sregex_iterator()));
+    };
+    EXPECT_EQ(occurrences("<article class=\"brush"), brushes);
+    EXPECT_EQ(occurrences("<figure class=\"sketch\">"), brushes);
+    EXPECT_EQ(occurrences("a sketch of the record, not Velmo's renderer"), brushes);
+    EXPECT_EQ(occurrences("<article class=\"brush[a-z ]* krita\""), 2u);
+    EXPECT_EQ(occurrences("<figcaption>in Krita, 2 &times; 2 px</figcaption>"), 2u);
 
     const std::regex image("<img src=\"([^\"]*)\"");
     std::set<std::string> pictures;
@@ -245,9 +255,27 @@ TEST_F(BrushimportRun, ReportHasACardPerBrushAndEveryPictureExists) {
         pictures.insert(source);
     }
     // Four tips (ink, hose, and the painted preset's) and one texture; the
-    // plain preset has no tip image and is drawn as a round dab.
-    EXPECT_EQ(pictures, (std::set<std::string>{"file1-brush0-tip.png", "file2-brush0-tip.png", "file3-brush0-tip.png",
-                                               "file3-brush0-texture.png"}));
+    // plain preset has no tip image and is drawn as a round dab.  Every
+    // brush has its sketch, and each preset its own picture.
+    EXPECT_EQ(pictures,
+              (std::set<std::string>{"file1-brush0-tip.png", "file2-brush0-tip.png", "file3-brush0-tip.png",
+                                     "file3-brush0-texture.png", "file1-brush0-sketch.png", "file2-brush0-sketch.png",
+                                     "file3-brush0-sketch.png", "file3-brush1-sketch.png", "file3-brush0-source.png",
+                                     "file3-brush1-source.png"}));
+
+    // The summary: a row per file with its result, brushes and how many
+    // carry notes, linking to the file's section; the filters need no script.
+    for (size_t f = 1; f <= files_.size(); ++f) {
+        EXPECT_NE(html.find("<a href=\"#file" + std::to_string(f) + "\">"), std::string::npos) << f;
+        EXPECT_NE(html.find("<section class=\"file"), std::string::npos);
+        EXPECT_TRUE(
+            std::regex_search(html, std::regex("<section class=\"file[a-z ]*\" id=\"file" + std::to_string(f) + "\">")))
+            << f;
+    }
+    EXPECT_TRUE(std::regex_search(html, std::regex("<tr class=\"file noted\" data-status=\"0\"><td>1</td>.*"
+                                                   "<td>imported</td><td>1</td><td>1</td></tr>")));
+    EXPECT_TRUE(std::regex_search(html, std::regex("<tr class=\"file failed\" data-status=\"5\"><td>4</td>")));
+    EXPECT_NE(html.find("body:has(#show-noted:checked) article.brush:not(.noted)"), std::string::npos);
     // Tips come as RGBA (colour type 6), as the copy slot delivers them;
     // textures as grey (colour type 0).
     struct Picture {

@@ -2,6 +2,7 @@
 // through the slot, checked against what a plain walk of each archive finds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include "paths.h"
 #include "plugin_frame.h"
 #include "preset_container.h"
+#include "preset_xml.h"
+#include "xml_entities.h"
 #include "zip_reader.h"
 
 namespace velmo {
@@ -82,6 +85,41 @@ bool IsTipMember(const std::vector<ZipEntry>& entries, const std::string& file_n
     return false;
 }
 
+// A bundle's preset members in directory order: those whose preset text
+// a plain walk finds, and the log lines of the others.
+struct BundlePresets {
+    struct Readable {
+        std::string member;
+        std::string xml;
+    };
+    std::vector<Readable> readable;
+    std::vector<std::string> unreadable;
+};
+
+BundlePresets WalkPresets(const std::vector<uint8_t>& archive, const std::vector<ZipEntry>& entries) {
+    BundlePresets presets;
+    for (const ZipEntry& entry : entries) {
+        if (!entry.name.starts_with("paintoppresets/") || !AsciiLower(entry.name).ends_with(".kpp")) continue;
+        std::vector<uint8_t> member;
+        std::string xml;
+        if (ExtractZipMember(archive, entry, member) && HasPresetChunk(member)) {
+            EXPECT_TRUE(ExtractPresetXml(member, xml)) << entry.name;
+            presets.readable.push_back({entry.name, xml});
+        } else {
+            presets.unreadable.push_back("skipped unreadable preset " + entry.name);
+        }
+    }
+    return presets;
+}
+
+using ResultHandle = std::unique_ptr<ImportResult, void (*)(VelmoImportHandle)>;
+
+ResultHandle ImportThroughSlot(const std::filesystem::path& path) {
+    VelmoImportHandle handle = nullptr;
+    EXPECT_EQ(ImportFileSlot(path.string().c_str(), &handle), VELMO_OK) << path << ": " << LastErrorText();
+    return ResultHandle(handle, ImportTable()->release);
+}
+
 void ExpectRecordInvariants(const ImportedBrush& brush, const std::string& where) {
     const VelmoBrushParams& p = brush.params;
     EXPECT_EQ(p.reserved, -1) << where;
@@ -93,6 +131,16 @@ void ExpectRecordInvariants(const ImportedBrush& brush, const std::string& where
     EXPECT_NE(std::memchr(p.name, 0, sizeof p.name), nullptr) << where;
     EXPECT_LE(NotesOf(p).size(), 511u) << where;
     EXPECT_GT(NameOf(p).size(), 0u) << where;
+    ASSERT_LE(p.size_curve_count, 16u) << where;
+    ASSERT_LE(p.opacity_curve_count, 16u) << where;
+    // No stale points follow a curve's count.
+    for (uint32_t slot = p.size_curve_count; slot < 16; ++slot) {
+        EXPECT_TRUE(p.size_curve[slot][0] == 0.0f && p.size_curve[slot][1] == 0.0f) << where << " size slot " << slot;
+    }
+    for (uint32_t slot = p.opacity_curve_count; slot < 16; ++slot) {
+        EXPECT_TRUE(p.opacity_curve[slot][0] == 0.0f && p.opacity_curve[slot][1] == 0.0f)
+            << where << " opacity slot " << slot;
+    }
 }
 
 class BundleCorpus : public ::testing::Test {
@@ -131,29 +179,12 @@ TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTip) {
         ASSERT_TRUE(ReadZipDirectory(archive, entries)) << file;
 
         // What the import should give, from the archive itself.
-        struct Expected {
-            std::string member;
-            std::string xml;
-        };
-        std::vector<Expected> readable;
-        std::vector<std::string> unreadable;
-        for (const ZipEntry& entry : entries) {
-            if (!entry.name.starts_with("paintoppresets/") || !AsciiLower(entry.name).ends_with(".kpp")) continue;
-            std::vector<uint8_t> member;
-            std::string xml;
-            if (ExtractZipMember(archive, entry, member) && HasPresetChunk(member)) {
-                EXPECT_TRUE(ExtractPresetXml(member, xml)) << entry.name;
-                readable.push_back({entry.name, xml});
-            } else {
-                unreadable.push_back("skipped unreadable preset " + entry.name);
-            }
-        }
+        const auto [readable, unreadable] = WalkPresets(archive, entries);
         ASSERT_FALSE(readable.empty()) << file;
 
         g_log.clear();
-        VelmoImportHandle handle = nullptr;
-        ASSERT_EQ(ImportFileSlot(path.string().c_str(), &handle), VELMO_OK) << file << ": " << LastErrorText();
-        std::unique_ptr<ImportResult, void (*)(VelmoImportHandle)> result(handle, ImportTable()->release);
+        const ResultHandle result = ImportThroughSlot(path);
+        ASSERT_NE(result, nullptr) << file;
         EXPECT_EQ(g_log, unreadable) << file;
         ASSERT_EQ(result->brushes.size(), readable.size()) << file;
 
@@ -162,11 +193,9 @@ TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTip) {
             const ImportedBrush& brush = result->brushes[i];
             const std::string where = std::string(file) + " " + readable[i].member;
             ExpectRecordInvariants(brush, where);
-            const std::string name = PresetName(readable[i].xml);
-            if (name.find('&') == std::string::npos) {
-                EXPECT_EQ(NameOf(brush.params), name.empty() ? FileStemOf(readable[i].member) : name.substr(0, 127))
-                    << where;
-            }
+            const std::string name = DecodeXmlEntities(PresetName(readable[i].xml));
+            EXPECT_EQ(NameOf(brush.params), name.empty() ? FileStemOf(readable[i].member) : name.substr(0, 127))
+                << where;
             const std::string tip = TipFileName(readable[i].xml);
             const std::string extension = FileExtensionOf(tip);
             if (extension != "gbr" && extension != "gih" && extension != "png") continue;
@@ -179,6 +208,66 @@ TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTip) {
         }
         EXPECT_GT(tips_checked, 0) << file;
     }
+}
+
+// The brush of the bundle named `name`, or null.
+const ImportedBrush* BrushNamed(const ImportResult& result, std::string_view name) {
+    for (const ImportedBrush& brush : result.brushes) {
+        if (NameOf(brush.params) == name) return &brush;
+    }
+    return nullptr;
+}
+
+TEST_F(BundleCorpus, DefaultPresetsComeOverAsTheyPaint) {
+    const ResultHandle result = ImportThroughSlot(root_ / "Krita_4_Default_Resources.bundle");
+    ASSERT_NE(result, nullptr);
+
+    // Its scatter option is off; only the option's curve box is ticked.
+    const ImportedBrush* basic5 = BrushNamed(*result, "b)_Basic-5_Size");
+    ASSERT_NE(basic5, nullptr);
+    EXPECT_EQ(basic5->params.scatter, 0.0f);
+
+    // Erases by its blending mode; 50-pixel dabs spaced automatically at
+    // 1.2 x sqrt(50) pixels; its mirror option is off.
+    const ImportedBrush* eraser = BrushNamed(*result, "a)_Eraser_Circle");
+    ASSERT_NE(eraser, nullptr);
+    EXPECT_EQ(eraser->params.kind, VELMO_KIND_ERASER);
+    EXPECT_FLOAT_EQ(eraser->params.size, 50.0f);
+    EXPECT_FLOAT_EQ(eraser->params.spacing, 1.2f / std::sqrt(50.0f));
+    EXPECT_EQ(NotesOf(eraser->params).find("mirroring"), std::string_view::npos) << NotesOf(eraser->params);
+
+    // The quick brush keeps its diameter as a plain setting.
+    const ImportedBrush* quick = BrushNamed(*result, "b)_Basic-1");
+    ASSERT_NE(quick, nullptr);
+    EXPECT_EQ(quick->params.kind, VELMO_KIND_PEN);
+    EXPECT_FLOAT_EQ(quick->params.size, 40.0f);
+}
+
+TEST_F(BundleCorpus, ScatterOnlyWhereItsSwitchIsOn) {
+    int presets = 0, switched_on = 0;
+    for (const auto& item : std::filesystem::directory_iterator(root_)) {
+        if (item.path().extension() != ".bundle") continue;
+        const std::vector<uint8_t> archive = Slurp(item.path());
+        std::vector<ZipEntry> entries;
+        ASSERT_TRUE(ReadZipDirectory(archive, entries)) << item.path();
+        const BundlePresets walked = WalkPresets(archive, entries);
+        if (walked.readable.empty()) continue;  // a bundle of scripts only
+
+        const ResultHandle result = ImportThroughSlot(item.path());
+        ASSERT_NE(result, nullptr) << item.path();
+        ASSERT_EQ(result->brushes.size(), walked.readable.size()) << item.path();
+        for (size_t i = 0; i < walked.readable.size(); ++i) {
+            ++presets;
+            if (ReadParamBool(walked.readable[i].xml, "PressureScatter", false)) {
+                ++switched_on;
+                continue;
+            }
+            EXPECT_EQ(result->brushes[i].params.scatter, 0.0f) << item.path() << " " << walked.readable[i].member;
+        }
+    }
+    EXPECT_GT(presets, switched_on);
+    RecordProperty("presets", presets);
+    RecordProperty("scatter_switched_on", switched_on);
 }
 
 TEST_F(BundleCorpus, BundleWithoutPresetsFails) {

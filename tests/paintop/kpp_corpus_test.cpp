@@ -13,6 +13,7 @@
 #include "plugin_frame.h"
 #include "preset_container.h"
 #include "preset_xml.h"
+#include "xml_entities.h"
 
 namespace velmo {
 namespace {
@@ -107,7 +108,7 @@ TEST(KppCorpus, EveryInstalledPresetImportsCleanly) {
         ASSERT_TRUE(ExtractPresetXml(bytes, xml));
         const std::optional<std::string> name = TagAttribute(xml, xml.find("<Preset"), "name");
         ASSERT_TRUE(name.has_value());
-        EXPECT_EQ(NameOf(p), name->substr(0, 127));
+        EXPECT_EQ(NameOf(p), DecodeXmlEntities(*name).substr(0, 127));
 
         EXPECT_EQ(p.struct_size, 992u);
         EXPECT_EQ(p.reserved, -1);

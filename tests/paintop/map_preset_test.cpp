@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,8 +70,10 @@ TEST(MapPreset, NameComesFromThePresetOrTheFallback) {
         {PresetXml("", "paintbrush", {}), "fallback"},
         {"<Preset paintopid=\"paintbrush\"> </Preset>", "fallback"},
         {PresetXml(long_name, "paintbrush", {}), long_name.substr(0, 127)},
-        // Entities stay as written.
-        {PresetXml("a &amp; b", "paintbrush", {}), "a &amp; b"},
+        // Attribute values are escaped; a reference that does not decode stays.
+        {PresetXml("Block &amp; Mix", "paintbrush", {}), "Block & Mix"},
+        {PresetXml("caf&#xe9; &#0; &nbsp;", "paintbrush", {}), "caf\xC3\xA9 &#0; &nbsp;"},
+        {PresetXml("&#32;", "paintbrush", {}), " "},  // not empty once decoded
     };
     for (const Case& c : cases) {
         Mapped mapped(c.xml);
@@ -94,6 +98,23 @@ TEST(MapPreset, EngineClassAndAirbrush) {
         {"eraser", "paintbrush", {{"EraserMode", "true"}}, VELMO_KIND_ERASER, -1, ""},
         {"eraser of another engine", "hairy", {{"EraserMode", "1"}}, VELMO_KIND_ERASER, -1, ""},
         {"eraser mode written True", "paintbrush", {{"EraserMode", "True"}}, VELMO_KIND_BRUSH, -1, ""},
+        // Krita's own erasers erase by their blending mode, switch off.
+        {"erasing blend", "paintbrush", {{"CompositeOp", "erase"}, {"EraserMode", "false"}}, VELMO_KIND_ERASER, -1, ""},
+        {"erasing blend of a smudge brush",
+         "colorsmudge",
+         {{"CompositeOp", "erase"}},
+         VELMO_KIND_ERASER,
+         -1,
+         kSmudgeNote},
+        {"erasing blend airbrushing",
+         "paintbrush",
+         {{"CompositeOp", "erase"}, {"PaintOpSettings/isAirbrushing", "true"}},
+         VELMO_KIND_ERASER,
+         -1,
+         airbrush_note},
+        {"erasing blend of another engine", "hairy", {{"CompositeOp", "erase"}}, VELMO_KIND_ERASER, -1, ""},
+        {"another blend", "paintbrush", {{"CompositeOp", "normal"}}, VELMO_KIND_BRUSH, -1, ""},
+        {"blend names are case-sensitive", "paintbrush", {{"CompositeOp", "Erase"}}, VELMO_KIND_BRUSH, -1, ""},
         {"smudge", "colorsmudge", {}, VELMO_KIND_MARKER, -1, kSmudgeNote},
         {"smudge airbrushing",
          "colorsmudge",
@@ -456,8 +477,16 @@ TEST(MapPreset, Scatter) {
     } cases[] = {
         {"off by default", {}, 0, ""},
         {"on", {{"ScatterValue", "1.5"}, {"PressureScatter", "true"}, {"ScatterSensor", sensor}}, 3, ""},
-        {"on through the curve flag",
-         {{"ScatterValue", "1.5"}, {"ScatterUseCurve", "1"}, {"ScatterSensor", sensor}},
+        // The option's curve box is on in most presets, whatever its switch says.
+        {"curve box without the switch",
+         {{"ScatterValue", "1.5"},
+          {"ScatterUseCurve", "true"},
+          {"PressureScatter", "false"},
+          {"ScatterSensor", sensor}},
+         0,
+         ""},
+        {"curve box and switch",
+         {{"ScatterValue", "1.5"}, {"ScatterUseCurve", "true"}, {"PressureScatter", "true"}, {"ScatterSensor", sensor}},
          3,
          ""},
         {"empty sensor", {{"ScatterValue", "1.5"}, {"PressureScatter", "true"}, {"ScatterSensor", ""}}, 0, ""},
@@ -660,46 +689,58 @@ TEST(MapPreset, ColourSmudge) {
     }
 }
 
-TEST(MapPreset, Mirroring) {
-    const char* note = "per-dab tip mirroring dropped";
+TEST(MapPreset, MirroringAndMaskingBrush) {
+    const char* mirror = "per-dab tip mirroring dropped";
+    const char* masking = "masking brush dropped";
     struct Case {
+        const char* what;
         Settings settings;
-        const char* notes;
+        std::string notes;
     } cases[] = {
-        {{}, ""},
-        {{{"VerticalMirrorEnabled", "true"}}, note},
-        {{{"HorizontalMirrorEnabled", "true"}}, note},
-        {{{"HorizontalMirrorEnabled", "true"}, {"VerticalMirrorEnabled", "true"}}, note},
-        {{{"HorizontalMirrorEnabled", "false"}, {"VerticalMirrorEnabled", "false"}}, ""},
+        {"nothing", {}, ""},
+        {"vertical", {{"PressureMirror", "true"}, {"VerticalMirrorEnabled", "true"}}, mirror},
+        {"horizontal", {{"PressureMirror", "1"}, {"HorizontalMirrorEnabled", "true"}}, mirror},
+        {"both axes",
+         {{"PressureMirror", "true"}, {"HorizontalMirrorEnabled", "true"}, {"VerticalMirrorEnabled", "true"}},
+         mirror},
+        {"switched on, no axis",
+         {{"PressureMirror", "true"}, {"HorizontalMirrorEnabled", "false"}, {"VerticalMirrorEnabled", "false"}},
+         ""},
+        // The axis boxes stay ticked when the option is switched off.
+        {"axis without the switch", {{"PressureMirror", "false"}, {"VerticalMirrorEnabled", "true"}}, ""},
+        {"axis, switch absent", {{"HorizontalMirrorEnabled", "true"}}, ""},
+        {"masking brush", {{"MaskingBrush/Enabled", "true"}}, masking},
+        {"masking brush off", {{"MaskingBrush/Enabled", "false"}, {"MaskingBrush/Preset/PressureMirror", "true"}}, ""},
+        {"mirror before masking",
+         {{"MaskingBrush/Enabled", "true"}, {"PressureMirror", "true"}, {"VerticalMirrorEnabled", "true"}},
+         std::string(mirror) + "\n" + masking},
     };
-    for (const Case& c : cases) EXPECT_EQ(Mapped(Brush(c.settings)).notes(), c.notes);
+    for (const Case& c : cases) EXPECT_EQ(Mapped(Brush(c.settings)).notes(), c.notes) << c.what;
 }
 
 TEST(MapPreset, NotesFollowTheStepOrder) {
     // Every step that can, adds a note; they come out in step order.
-    const std::string automatic =
-        PresetXml("x", "colorsmudge",
-                  {
-                      {"VerticalMirrorEnabled", "true"},
-                      {"Texture/Pattern/Enabled", "true"},
-                      {"Texture/Pattern/PatternFileName", "p.png"},
-                      {"Texture/Pattern/TexturingMode", "3"},
-                      {"PressureRotation", "true"},
-                      {"RotationSensor", "<params><ChildSensor id=\"tilt\"/><ChildSensor id=\"pressure\"/></params>"},
-                      {"ScatterValue", "1"},
-                      {"PressureScatter", "true"},
-                      {"ScatterSensor", "<params id=\"pressure\"/>"},
-                      {"Scattering/AxisY", "false"},
-                      {"brush_definition", AutoTip(" randomness=\"1\"", " type=\"rect\" spikes=\"5\"")},
-                      {"PaintOpSettings/isAirbrushing", "true"},
-                  },
-                  EmbeddedResource("patterns", "p.png", fixtures::EncodePng(1, 1, 1, {0})));
+    const std::string automatic = PresetXml(
+        "x", "colorsmudge",
+        {
+            {"PressureMirror", "true"},
+            {"VerticalMirrorEnabled", "true"},
+            {"Texture/Pattern/Enabled", "true"},
+            {"Texture/Pattern/PatternFileName", "p.png"},
+            {"Texture/Pattern/TexturingMode", "3"},
+            {"PressureRotation", "true"},
+            {"RotationSensor", "<params><ChildSensor id=\"tilt\"/><ChildSensor id=\"pressure\"/></params>"},
+            {"brush_definition", AutoTip(" randomness=\"1\" useAutoSpacing=\"1\"", " type=\"rect\" spikes=\"5\"")},
+            {"PaintOpSettings/isAirbrushing", "true"},
+        },
+        EmbeddedResource("patterns", "p.png", fixtures::EncodePng(1, 1, 1, {0})));
     EXPECT_EQ(Mapped(automatic).notes(),
               "airbrush timing on a smudge/eraser brush dropped\n"
               "square auto tip drawn round\n"
               "star-shaped auto tip drawn round\n"
               "auto tip randomness (grain) dropped\n"
-              "one-axis scatter thrown in every direction\n"
+              "auto spacing kept at its fixed value: the tip size is unknown\n"
+
               "tip rotation by pressure dropped\n"
               "tip rotation by tilt dropped\n"
               "pattern texturing mode 3 (height/lightness family) applied as plain grain\n" +
@@ -708,7 +749,19 @@ TEST(MapPreset, NotesFollowTheStepOrder) {
     const std::string image =
         PresetXml("x", "hairy",
                   {
+                      {"MaskingBrush/Enabled", "true"},
+                      {"PressureMirror", "true"},
                       {"HorizontalMirrorEnabled", "true"},
+                      {"PressureFlow", "true"},
+                      {"FlowSensor", "<params id=\"fade\"/>"},
+                      {"PressureSize", "true"},
+                      {"SizeSensor", "<params id=\"distance\"/>"},
+                      {"PressureOpacity", "true"},
+                      {"OpacitySensor", "<params id=\"time\"/>"},
+                      {"ScatterValue", "1"},
+                      {"PressureScatter", "true"},
+                      {"ScatterSensor", "<params id=\"speed\"/>"},
+                      {"Scattering/AxisY", "false"},
                       {"Texture/Pattern/Enabled", "true"},
                       {"Texture/Pattern/Name", "gone.png"},
                       {"brush_definition", ImageTip("h.gih")},
@@ -717,8 +770,14 @@ TEST(MapPreset, NotesFollowTheStepOrder) {
     EXPECT_EQ(Mapped(image).notes(),
               "Krita's \"hairy\" engine has no Velmo equivalent: its size, tip and curves came over as a pen\n"
               "an animated tip (a .gih hose) stamps only its first frame\n"
+              "size by distance dropped\n"
+              "opacity by time dropped\n"
+              "flow by fade dropped\n"
+              "one-axis scatter thrown in every direction\n"
+              "scatter by speed dropped\n"
               "pattern \"gone.png\" could not be read: no paper texture\n"
-              "per-dab tip mirroring dropped");
+              "per-dab tip mirroring dropped\n"
+              "masking brush dropped");
 }
 
 TEST(MapPreset, SpentBudgetLeavesTipAndPatternOut) {
@@ -757,6 +816,265 @@ TEST(MapPreset, SpentBudgetLeavesTipAndPatternOut) {
         EXPECT_FLOAT_EQ(mapped.p().texture_strength, c.strength) << c.what;
         EXPECT_EQ(mapped.notes(), c.notes) << c.what;
     }
+}
+
+TEST(MapPreset, AutomaticSpacingFollowsTheDabSize) {
+    // Dabs c x sqrt(d) pixels apart for a dab of d pixels: c / sqrt(d) of it.
+    const char* unknown_note = "auto spacing kept at its fixed value: the tip size is unknown";
+    const std::string tip120x80 = EmbeddedResource("brushes", "a.gbr", GimpBrush(120, 80, 1, Bytes(120 * 80, 200)));
+    struct Case {
+        const char* what;
+        std::string definition;
+        Settings settings;
+        std::string resources;
+        float size, spacing;
+        std::string notes;
+    } cases[] = {
+        {"auto tip",
+         AutoTip(" spacing=\"0.1\" useAutoSpacing=\"1\" autoSpacingCoeff=\"1.2\"", " diameter=\"50\""),
+         {},
+         "",
+         50,
+         1.2f / std::sqrt(50.0f),
+         ""},
+        {"after scale and size factor",
+         AutoTip(" scale=\"0.5\" spacing=\"0.1\" useAutoSpacing=\"1\" autoSpacingCoeff=\"0.8\"", " diameter=\"40\""),
+         {{"SizeValue", "0.5"}},
+         "",
+         10,
+         0.8f / std::sqrt(10.0f),
+         ""},
+        {"coefficient absent", AutoTip(" useAutoSpacing=\"1\"", " diameter=\"16\""), {}, "", 16, 0.25f, ""},
+        {"dab under a pixel",
+         AutoTip(" useAutoSpacing=\"1\" autoSpacingCoeff=\"0.8\"", " diameter=\"0.5\""),
+         {},
+         "",
+         0.5f,
+         0.8f,
+         ""},
+        {"switched off",
+         AutoTip(" spacing=\"0.1\" useAutoSpacing=\"0\" autoSpacingCoeff=\"1.2\"", " diameter=\"50\""),
+         {},
+         "",
+         50,
+         0.1f,
+         ""},
+        {"switch absent",
+         AutoTip(" spacing=\"0.1\" autoSpacingCoeff=\"1.2\"", " diameter=\"50\""),
+         {},
+         "",
+         50,
+         0.1f,
+         ""},
+        {"size unknown", AutoTip(" spacing=\"0.1\" useAutoSpacing=\"1\"", ""), {}, "", -1, 0.1f, unknown_note},
+        {"tip image",
+         ImageTip("a.gbr", " spacing=\"0.1\" useAutoSpacing=\"1\" autoSpacingCoeff=\"0.3\""),
+         {},
+         tip120x80,
+         120,
+         0.3f / std::sqrt(120.0f),
+         ""},
+        {"tip image missing",
+         ImageTip("a.gbr", " spacing=\"0.1\" useAutoSpacing=\"1\""),
+         {},
+         "",
+         -1,
+         0.1f,
+         std::string("tip \"a.gbr\" could not be read: round dab used\n") + unknown_note},
+    };
+    for (const Case& c : cases) {
+        Settings settings = c.settings;
+        settings.emplace_back("brush_definition", c.definition);
+        Mapped mapped(Brush(settings, c.resources));
+        EXPECT_FLOAT_EQ(mapped.p().size, c.size) << c.what;
+        EXPECT_FLOAT_EQ(mapped.p().spacing, c.spacing) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+}
+
+TEST(MapPreset, QuickBrushKeepsItsTipInPlainSettings) {
+    const std::string pen_note =
+        "Krita's \"roundmarker\" engine has no Velmo equivalent: its size, tip and curves came over as a pen";
+    struct Case {
+        const char* what;
+        Settings settings;
+        float size, spacing;
+        std::string notes;
+    } cases[] = {
+        {"diameter and spacing",
+         {{"diameter", "40"}, {"spacing", "0.1"}, {"useAutoSpacing", "false"}, {"autoSpacingCoeff", "1"}},
+         40,
+         0.1f,
+         pen_note},
+        {"size factor", {{"diameter", "40"}, {"SizeValue", "0.5"}}, 20, -1, pen_note},
+        {"auto spacing", {{"diameter", "16"}, {"spacing", "0.1"}, {"useAutoSpacing", "true"}}, 16, 0.25f, pen_note},
+        {"auto spacing coefficient",
+         {{"diameter", "16"}, {"useAutoSpacing", "true"}, {"autoSpacingCoeff", "2"}},
+         16,
+         0.5f,
+         pen_note},
+        {"no diameter",
+         {{"spacing", "0.1"}, {"useAutoSpacing", "true"}},
+         -1,
+         0.1f,
+         pen_note + "\nauto spacing kept at its fixed value: the tip size is unknown"},
+        {"diameter 0", {{"diameter", "0"}}, -1, -1, pen_note},
+        // The engine draws its own round dab: a brush definition is not its tip.
+        {"brush definition ignored",
+         {{"diameter", "40"}, {"brush_definition", AutoTip(" spacing=\"0.5\"", " diameter=\"99\"")}},
+         40,
+         -1,
+         pen_note},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(PresetXml("Quick", "roundmarker", c.settings));
+        EXPECT_EQ(mapped.p().kind, VELMO_KIND_PEN) << c.what;
+        EXPECT_FLOAT_EQ(mapped.p().size, c.size) << c.what;
+        EXPECT_FLOAT_EQ(mapped.p().spacing, c.spacing) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+    // The same settings on another engine are not its tip.
+    Mapped paintbrush(Brush({{"diameter", "40"}, {"spacing", "0.1"}}));
+    EXPECT_EQ(paintbrush.p().size, -1.0f);
+    EXPECT_EQ(paintbrush.p().spacing, -1.0f);
+}
+
+TEST(MapPreset, SensorsTheRecordCannotCarryAreNoted) {
+    const std::string speed_alone = "<!DOCTYPE params> <params id=\"speed\"> <curve>0,1;1,0.5;</curve> </params> ";
+    const std::string pressure_and_speed =
+        "<params id=\"sensorslist\"> <ChildSensor id=\"pressure\"> <curve>0,0;0.5,0.2;1,1;</curve> </ChildSensor> "
+        "<ChildSensor id=\"speed\"> <curve>0,1;1,0;</curve> </ChildSensor> </params>";
+    const std::string both_tilts =
+        "<params id=\"sensorslist\"><ChildSensor id=\"xtilt\"/><ChildSensor id=\"ytilt\"/></params>";
+    auto one = [](const std::string& id) { return "<params id=\"" + id + "\"/>"; };
+    struct Case {
+        const char* what;
+        Settings settings;
+        uint32_t size_count;
+        std::string notes;
+    } cases[] = {
+        {"size by speed alone", {{"PressureSize", "true"}, {"SizeSensor", speed_alone}}, 0, "size by speed dropped"},
+        {"switched off", {{"PressureSize", "false"}, {"SizeSensor", speed_alone}}, 0, ""},
+        {"switch absent", {{"SizeSensor", speed_alone}}, 0, ""},
+        {"pressure kept beside speed",
+         {{"PressureSize", "true"}, {"SizeSensor", pressure_and_speed}},
+         3,
+         "size by speed dropped"},
+        {"tilt noted once", {{"PressureOpacity", "true"}, {"OpacitySensor", both_tilts}}, 0, "opacity by tilt dropped"},
+        {"words of run-together ids",
+         {{"PressureFlow", "true"},
+          {"FlowSensor",
+           "<params id=\"sensorslist\"><ChildSensor id=\"drawingangle\"/><ChildSensor "
+           "id=\"tangentialpressure\"/><ChildSensor id=\"fuzzystroke\"/></params>"}},
+         0,
+         "flow by drawing angle dropped\nflow by tangential pressure dropped\nflow by fuzzy stroke dropped"},
+        {"ids as written",
+         {{"PressureSize", "true"}, {"SizeSensor", one("perspective")}},
+         0,
+         "size by perspective dropped"},
+        // Random size and scatter come over as jitter and scatter.
+        {"random size", {{"PressureSize", "true"}, {"SizeSensor", one("fuzzy")}}, 0, ""},
+        {"random opacity",
+         {{"PressureOpacity", "true"}, {"OpacitySensor", one("fuzzy")}},
+         0,
+         "opacity by fuzzy dropped"},
+        {"random scatter",
+         {{"PressureScatter", "true"}, {"ScatterSensor", one("fuzzystroke")}, {"ScatterValue", "1"}},
+         0,
+         ""},
+        {"scatter by tilt direction",
+         {{"PressureScatter", "true"}, {"ScatterSensor", one("ascension")}, {"ScatterValue", "1"}},
+         0,
+         "scatter by ascension dropped"},
+        // Rotation has its own notes.
+        {"rotation by speed", {{"PressureRotation", "true"}, {"RotationSensor", one("speed")}}, 0, ""},
+        {"families in step order",
+         {{"PressureScatter", "true"},
+          {"ScatterSensor", one("time")},
+          {"PressureFlow", "true"},
+          {"FlowSensor", one("speed")},
+          {"PressureSize", "true"},
+          {"SizeSensor", one("declination")}},
+         0,
+         "size by declination dropped\nflow by speed dropped\nscatter by time dropped"},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush(c.settings));
+        EXPECT_EQ(mapped.p().size_curve_count, c.size_count) << c.what;
+        EXPECT_EQ(mapped.p().opacity_curve_count, 0u) << c.what;  // no other sensor's curve stands in
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+}
+
+TEST(MapPreset, CurveSlotsPastTheCountAreZero) {
+    const std::string four_points = "<params id=\"pressure\"><curve>0,0.1;0.3,0.2;0.6,0.7;1,1;</curve></params>";
+    struct Case {
+        const char* what;
+        Settings settings;
+        uint32_t size_count;
+    } cases[] = {
+        {"curve written, switch off", {{"SizeSensor", four_points}, {"PressureSize", "false"}}, 0},
+        {"common curve shorter than the sensor's",
+         {{"SizeSensor", four_points},
+          {"PressureSize", "true"},
+          {"SizeUseSameCurve", "true"},
+          {"SizecommonCurve", "0,0;1,1;"}},
+         2},
+        {"opacity curve off, flow curve on",
+         {{"OpacitySensor", four_points},
+          {"FlowSensor", "<params id=\"pressure\"><curve>0,1;1,0;</curve></params>"},
+          {"PressureFlow", "true"}},
+         0},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush(c.settings));
+        EXPECT_EQ(mapped.p().size_curve_count, c.size_count) << c.what;
+        for (uint32_t slot = c.size_count; slot < 16; ++slot) {
+            EXPECT_EQ(mapped.p().size_curve[slot][0], 0.0f) << c.what << " slot " << slot;
+            EXPECT_EQ(mapped.p().size_curve[slot][1], 0.0f) << c.what << " slot " << slot;
+        }
+        for (uint32_t slot = mapped.p().opacity_curve_count; slot < 16; ++slot) {
+            EXPECT_EQ(mapped.p().opacity_curve[slot][0], 0.0f) << c.what << " slot " << slot;
+            EXPECT_EQ(mapped.p().opacity_curve[slot][1], 0.0f) << c.what << " slot " << slot;
+        }
+    }
+}
+
+TEST(MapPreset, EscapedFileNamesMatchTheirFiles) {
+    const Bytes tip = GimpBrush(2, 3, 1, Bytes(6, 9));
+    const Bytes pattern = fixtures::EncodePng(4, 1, 1, Bytes(4, 9));
+    const Settings settings = {{"brush_definition", ImageTip("Salt &amp; Pepper.gbr")},
+                               {"Texture/Pattern/Enabled", "true"},
+                               {"Texture/Pattern/PatternFileName", "r&#xe9;sum&#233;.png"}};
+
+    // Embedded: the resource element's file name is escaped too.
+    Mapped embedded(Brush(settings, EmbeddedResource("brushes", "Salt &amp; Pepper.gbr", tip) +
+                                        EmbeddedResource("patterns", "r&#xe9;sum&#233;.png", pattern)));
+    EXPECT_EQ(embedded.p().has_tip, 1u);
+    EXPECT_EQ(embedded.p().has_texture, 1u);
+    EXPECT_EQ(embedded.notes(), "");
+
+    // In a bundle, members carry the names unescaped.
+    const Bytes archive = fixtures::ZipArchive({{.name = "brushes/Salt & Pepper.gbr", .data = tip},
+                                                {.name = "patterns/r\xC3\xA9sum\xC3\xA9.png", .data = pattern}});
+    ResourceSource source;
+    source.archive = std::span<const uint8_t>(archive);
+    ASSERT_TRUE(ReadZipDirectory(archive, source.entries));
+    ImportedBrush brush;
+    MapPreset(Brush(settings), "x", source, brush);
+    EXPECT_EQ(brush.params.has_tip, 1u);
+    EXPECT_EQ(brush.params.has_texture, 1u);
+    EXPECT_EQ(NotesOf(brush.params), "");
+
+    // Notes name the files as the user knows them.
+    Mapped missing(Brush(settings));
+    EXPECT_EQ(missing.notes(),
+              "tip \"Salt & Pepper.gbr\" could not be read: round dab used\n"
+              "pattern \"r\xC3\xA9sum\xC3\xA9.png\" could not be read: no paper texture");
+
+    // The fallback pattern name is decoded as well.
+    Mapped by_name(Brush({{"Texture/Pattern/Enabled", "true"}, {"Texture/Pattern/Name", "a&lt;b&gt;.png"}}));
+    EXPECT_EQ(by_name.notes(), "pattern \"a<b>.png\" could not be read: no paper texture");
 }
 
 TEST(MapPreset, NumbersThatAreNotFiniteTakeTheirDefaults) {

@@ -146,6 +146,13 @@ TEST(ReadPressureSensor, FindsTheCurveOfThePressureSensorOnly) {
         {"curve before the pressure sensor",
          "<ChildSensor id=\"speed\">" + kCurve3 + "</ChildSensor><ChildSensor id=\"pressure\"></ChildSensor>", kLinear,
          false, false},
+        // A sensor written alone as <params>, closed before another one's curve.
+        {"curve after </params>", "<params id=\"pressure\"></params><params id=\"speed\">" + kCurve3 + "</params>",
+         kLinear, false, false},
+        {"curve after another sensor opens",
+         "<params id=\"sensorslist\"><ChildSensor id=\"pressure\"><ChildSensor id=\"speed\">" + kCurve3 +
+             "</ChildSensor></params>",
+         kLinear, false, false},
         {"no </curve>", "<params id=\"pressure\"><curve>0,1;1,1;</params>", kLinear, false, false},
         {"no <curve>", "<params id=\"pressure\"></params>", kLinear, false, false},
         {"curve without points", "<params id=\"pressure\"><curve>none</curve></params>", kLinear, false, false},
@@ -178,6 +185,27 @@ TEST(ReadPressureSensor, FindsTheCurveOfThePressureSensorOnly) {
         Curve again;  // the flags are optional
         EXPECT_EQ(ReadPressureSensor(c.description, again.points, nullptr, nullptr), count) << c.what;
     }
+}
+
+TEST(SensorIds, NamesEverySensorInOrder) {
+    using Ids = std::vector<std::string_view>;
+    struct Case {
+        const char* what;
+        std::string description;
+        Ids ids;
+    } cases[] = {
+        {"one sensor", "<!DOCTYPE params> <params id=\"speed\"> <curve>0,1;1,0;</curve> </params>", {"speed"}},
+        {"self-closing with attributes", "<params periodic=\"1\" duration=\"1470\" id=\"time\"/>", {"time"}},
+        {"a list",
+         "<params id=\"sensorslist\"> <ChildSensor id=\"xtilt\"> <curve>0,0;1,1;</curve> </ChildSensor> "
+         "<ChildSensor id=\"pressure\"/> <ChildSensor id=\"fuzzystroke\"/> </params>",
+         {"xtilt", "pressure", "fuzzystroke"}},
+        {"written as is", "<params id=\"Some Sensor\"/>", {"Some Sensor"}},
+        {"empty id", "<params id=\"\"/>", {""}},
+        {"unclosed id ends the list", "<params id=\"speed\"/><params id=\"fade", {"speed"}},
+        {"no sensor", "", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SensorIds(c.description), c.ids) << c.what;
 }
 
 TEST(ReadSensorCurve, AppliesThePressureSwitchAndTheCommonCurve) {

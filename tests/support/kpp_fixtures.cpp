@@ -132,10 +132,10 @@ Bytes ZTxtChunkData(const std::string& keyword, const std::string& text) {
     return out;
 }
 
-Bytes KppFile(const std::string& xml, const std::string& chunk_type) {
+Bytes KppFile(const std::string& xml, const std::string& chunk_type, const Bytes& thumbnail) {
     // 2x2 RGBA: red, green, blue, half-transparent white.
     Bytes pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
-    std::vector<PngChunk> chunks = ChunksOf(EncodePng(2, 2, 4, pixels));
+    std::vector<PngChunk> chunks = ChunksOf(thumbnail.empty() ? EncodePng(2, 2, 4, pixels) : thumbnail);
     PngChunk preset;
     preset.type = chunk_type;
     if (chunk_type == "tEXt") {

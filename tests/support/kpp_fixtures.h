@@ -37,11 +37,11 @@ Bytes ZTxtChunkData(const std::string& keyword, const std::string& text);
 // distance 1 (13 bits each), the rest as literals, the Adler-32 trailer.
 Bytes ZlibZeros(uint64_t count);
 
-// A preset file as the painting program writes it: a 2x2 RGBA thumbnail
-// (IHDR, IDAT, IEND) with a "preset" chunk of `chunk_type` ("tEXt",
-// "iTXt" or "zTXt") holding `xml` and a "version" tEXt chunk, both placed
-// right after IHDR.
-Bytes KppFile(const std::string& xml, const std::string& chunk_type = "zTXt");
+// A preset file as the painting program writes it: a thumbnail (IHDR,
+// IDAT, IEND; `thumbnail` when given, else 2x2 RGBA) with a "preset" chunk
+// of `chunk_type` ("tEXt", "iTXt" or "zTXt") holding `xml` and a "version"
+// tEXt chunk, both placed right after IHDR.
+Bytes KppFile(const std::string& xml, const std::string& chunk_type = "zTXt", const Bytes& thumbnail = {});
 
 // <Preset name="NAME" paintopid="PAINTOP"> <param name="KEY"
 // type="string"><![CDATA[VALUE]]></param>...EXTRA </Preset>: the shape

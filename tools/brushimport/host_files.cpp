@@ -43,6 +43,28 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
     return written && closed;
 }
 
+bool ReadWholeFile(const std::string& path, uint64_t limit, std::string& bytes) {
+#if defined(_WIN32)
+    FILE* file = _wfopen(NativePath(path).c_str(), L"rb");
+#else
+    FILE* file = std::fopen(path.c_str(), "rb");
+#endif
+    if (file == nullptr) return false;
+    bytes.clear();
+    char chunk[1 << 16];
+    bool ok = true;
+    for (size_t read; (read = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        if (bytes.size() + read > limit) {
+            ok = false;
+            break;
+        }
+        bytes.append(chunk, read);
+    }
+    ok = ok && std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     const char last = folder.back();

@@ -3,6 +3,7 @@
 // stderr is a terminal.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ bool MakeFolders(const std::string& path);
 // Writes `bytes` to the UTF-8 path, replacing the file; false when the file
 // could not be written whole.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// Reads the whole file at the UTF-8 path into `bytes`; false when it cannot
+// be read or holds more than `limit` bytes.
+bool ReadWholeFile(const std::string& path, uint64_t limit, std::string& bytes);
 
 // `folder` and `name` joined by one separator.
 std::string JoinPath(const std::string& folder, const std::string& name);

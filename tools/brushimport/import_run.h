@@ -20,10 +20,30 @@ struct PlaneOutcome {
     std::string problem;  // why a plane that exists has no picture
 };
 
+// The picture the brush's own program shows of it, for Krita presets.
+struct SourcePicture {
+    bool expected = false;  // the source holds one (a .kpp file or bundle member)
+    int32_t width = 0;
+    int32_t height = 0;
+    std::string png;      // file name inside the output folder, once written
+    std::string problem;  // why an expected picture is not shown
+};
+
+// The sketch of a stroke painted from the record.
+struct SketchOutcome {
+    std::string png;  // file name inside the output folder, once written
+    std::string problem;
+    int32_t dab_count = 0;
+    double scale = 1;
+    std::vector<std::string> stand_ins;
+};
+
 struct BrushOutcome {
     VelmoBrushParams params{};
     PlaneOutcome tip;
     PlaneOutcome texture;
+    SourcePicture source;
+    SketchOutcome sketch;
 };
 
 struct FileOutcome {
@@ -43,9 +63,13 @@ extern const VelmoHost kCollectingHost;
 using BrushProgress = std::function<void(int32_t index, int32_t count)>;
 
 // Imports `path` through `plugin`.  With a non-empty `out_folder`, writes
-// each plane as "file<number>-brush<index>-tip.png" / "-texture.png" there.
+// there each plane as "file<number>-brush<index>-tip.png" / "-texture.png",
+// the sketch of each brush as "-sketch.png" and, for Krita presets, the
+// source's own picture as "-source.png".
 FileOutcome ImportFile(const LoadedPlugin& plugin, const std::string& path, int file_number,
                        const std::string& out_folder, const BrushProgress& progress);
 
 // The picture file name of one plane.
 std::string PlaneFileName(int file_number, int32_t brush_index, PlaneKind kind);
+// "file<number>-brush<index>-<what>.png".
+std::string PictureFileName(int file_number, int32_t brush_index, const char* what);

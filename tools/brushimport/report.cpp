@@ -7,6 +7,7 @@
 #include "display_text.h"
 #include "host_files.h"
 #include "record_text.h"
+#include "sketch.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ constexpr int32_t kEnlargeBelow = 48;
 constexpr int32_t kEnlargeTo = 96;
 // The dab drawn for a brush whose size is left to Velmo.
 constexpr double kStandInDab = 32;
-// Runs of more files than this show their file list folded.
-constexpr size_t kOpenFileList = 8;
+constexpr int32_t kSourceBox = 160;
 
 const char kStyle[] = R"(
 :root { color-scheme: light; font-family: system-ui, sans-serif; font-size: 14px; color: #222; }
@@ -30,18 +30,28 @@ header.page h1 { margin: 0 0 4px; font-size: 20px; }
 header.page p { margin: 0; color: #cfd6e0; }
 section.problems { margin: 16px 24px 0; }
 section.problems li.failed { color: #a11; }
-details.files { margin: 12px 24px 16px; }
-details.files summary { cursor: pointer; color: #444; margin-bottom: 6px; }
 table.files { border-collapse: collapse; background: #fff; border: 1px solid #d8d8d4; }
 table.files th { text-align: left; background: #e9e9e6; font-weight: 600; }
 table.files th, table.files td { padding: 3px 10px; vertical-align: top; border-top: 1px solid #e4e4e0; }
 table.files td.path { word-break: break-all; }
 table.files tr.failed td { color: #a11; }
 ul.log { margin: 0; padding: 6px 10px 6px 26px; background: #fff7e0; border: 1px solid #ecd9a0; color: #5a3b00; }
-main.cards { display: flex; flex-wrap: wrap; gap: 14px; align-items: flex-start; margin: 0 24px 28px; }
+section.file { margin: 0 24px 20px; }
+section.file h2 { font-size: 15px; margin: 0 0 8px; word-break: break-all; }
+section.file h2 .result { font-weight: normal; color: #555; }
+section.file.failed h2 .result { color: #a11; }
+div.cards { display: flex; flex-wrap: wrap; gap: 14px; align-items: flex-start; }
+.filters { margin: 12px 24px 0; color: #444; }
+.filters label { margin-right: 14px; cursor: pointer; }
+section.summary { margin: 8px 24px 16px; }
+body:has(#show-noted:checked) article.brush:not(.noted),
+body:has(#show-noted:checked) section.file:not(.noted),
+body:has(#show-noted:checked) tr.file:not(.noted),
+body:has(#show-failed:checked) section.file:not(.failed),
+body:has(#show-failed:checked) tr.file:not(.failed) { display: none; }
 .meta a { color: #555; }
 article.brush { background: #fff; border: 1px solid #d8d8d4; border-radius: 6px; padding: 10px 12px;
-  width: 300px; box-shadow: 0 1px 2px rgba(0,0,0,.06); }
+  width: 380px; box-shadow: 0 1px 2px rgba(0,0,0,.06); }
 article.brush h3 { margin: 0; font-size: 15px; word-break: break-word; }
 .meta { color: #666; margin: 2px 0 8px; }
 .kind { display: inline-block; padding: 0 6px; border-radius: 8px; background: #e3ecf7; color: #234; }
@@ -55,6 +65,8 @@ img.enlarged { image-rendering: pixelated; }
 .texture img { border: 1px solid #ccc; }
 .absent { display: inline-block; padding: 18px 10px; border: 1px dashed #bbb; color: #888; font-size: 12px; }
 .problem { color: #a11; font-size: 12px; }
+.source img, .sketch img { border: 1px solid #ccc; }
+figure.sketch figcaption { max-width: 360px; }
 table.fields { border-collapse: collapse; margin: 4px 0 8px; font-size: 13px; }
 table.fields td { padding: 1px 8px 1px 0; vertical-align: top; }
 table.fields td:first-child { color: #555; }
@@ -249,18 +261,65 @@ std::string CurvePlot(const char* title, const float (&points)[16][2], uint32_t 
     return svg;
 }
 
+// The preset's own picture, as its program shows it.  It stands on a line
+// of its own, so that a comparison of two reports can leave it out.
+std::string SourceFigure(const SourcePicture& source) {
+    std::string html = "\n<figure class=\"source\">";
+    if (source.png.empty()) {
+        html += "<span class=\"absent\">no picture from Krita</span><figcaption class=\"problem\">" +
+                HtmlText(source.problem.empty() ? "none found" : source.problem) + "</figcaption>";
+    } else {
+        // A tiny preview is shown enlarged, with square pixels.
+        Shown shown = FitInto(source.width, source.height, kSourceBox);
+        const int32_t side = std::max(source.width, source.height);
+        const bool enlarged = side < kEnlargeBelow;
+        if (enlarged) shown = {source.width * (kEnlargeTo / side), source.height * (kEnlargeTo / side), 100};
+        html += "<span class=\"checker\"><img src=\"" + HtmlText(source.png) + "\" width=\"" +
+                std::to_string(shown.width) + "\" height=\"" + std::to_string(shown.height) + "\"" +
+                (enlarged ? " class=\"enlarged\"" : "") +
+                " alt=\"the preset as Krita shows it\" data-loaded=\"pending\"></span><figcaption>in Krita, " +
+                std::to_string(source.width) + " &times; " + std::to_string(source.height) + " px</figcaption>";
+    }
+    return html + "</figure>\n";
+}
+
+std::string SketchFigure(const SketchOutcome& sketch) {
+    std::string caption =
+        "a sketch of the record, not Velmo's renderer: " + Counted(size_t(sketch.dab_count), "dab", "dabs");
+    if (sketch.scale < 1) caption += ", drawn at " + FloatText(float(sketch.scale * 100)) + "% of the brush's size";
+    if (!sketch.stand_ins.empty()) {
+        caption += "; stand-ins for fields left to Velmo: ";
+        for (size_t i = 0; i < sketch.stand_ins.size(); ++i) {
+            caption += (i == 0 ? "" : ", ") + HtmlText(sketch.stand_ins[i]);
+        }
+    }
+    if (sketch.png.empty()) {
+        return "<figure class=\"sketch\"><span class=\"absent\">no sketch</span><figcaption class=\"problem\">" +
+               HtmlText(sketch.problem) + "</figcaption></figure>";
+    }
+    return "<figure class=\"sketch\"><img src=\"" + HtmlText(sketch.png) + "\" width=\"" +
+           std::to_string(kSketchWidth) + "\" height=\"" + std::to_string(kSketchHeight) +
+           "\" alt=\"a stroke painted from the record\" data-loaded=\"pending\"><figcaption>" + caption +
+           "</figcaption></figure>";
+}
+
 std::string Card(const FileOutcome& file, size_t file_number, size_t index) {
     const BrushOutcome& brush = file.brushes[index];
     const VelmoBrushParams& p = brush.params;
     const std::string id = "file" + std::to_string(file_number) + "-brush" + std::to_string(index);
-    std::string html = "<article class=\"brush\" id=\"" + id + "\">";
+    std::string classes = "brush";
+    if (p.notes[0] != '\0') classes += " noted";
+    if (brush.source.expected) classes += " krita";
+    std::string html = "<article class=\"" + classes + "\" id=\"" + id + "\">";
     html += "<h3>" + (p.name[0] ? HtmlText(p.name) : std::string("<i>no name</i>")) + "</h3>";
     html += "<p class=\"meta\"><span class=\"kind\">" + HtmlText(KindName(p.kind)) + "</span> <a href=\"#file" +
             std::to_string(file_number) + "\" title=\"" + HtmlText(file.path) + "\">" +
             HtmlText(FileNameOf(file.path)) + "</a> &middot; brush " + std::to_string(index) + "</p>";
     const bool dab = brush.tip.status != VELMO_OK;
     html += "<div class=\"pictures\">" + (dab ? RoundDab(p, id + "-dab") : Picture(brush.tip, "tip", kTipBox)) +
+            (brush.source.expected ? SourceFigure(brush.source) : std::string()) +
             Picture(brush.texture, "texture", kTextureBox) + "</div>";
+    if (!brush.sketch.png.empty() || !brush.sketch.problem.empty()) html += SketchFigure(brush.sketch);
     std::string rows;
     for (const FieldText& field : ChangedFields(p)) {
         if (field.name == "size_curve" || field.name == "opacity_curve") continue;
@@ -282,6 +341,24 @@ std::string Card(const FileOutcome& file, size_t file_number, size_t index) {
     }
     html += items.empty() ? "<p class=\"nonotes\">no notes</p>" : "<ul class=\"notes\">" + items + "</ul>";
     return html + "</article>\n";
+}
+
+size_t NotedBrushes(const FileOutcome& file) {
+    size_t noted = 0;
+    for (const BrushOutcome& brush : file.brushes) noted += brush.params.notes[0] != '\0' ? 1 : 0;
+    return noted;
+}
+
+// The classes a file's summary row and section share, for the filters.
+std::string FileClasses(const FileOutcome& file) {
+    return std::string(file.status != VELMO_OK ? " failed" : "") + (NotedBrushes(file) != 0 ? " noted" : "");
+}
+
+std::string ResultText(const FileOutcome& file) {
+    std::string text = StatusText(file.status);
+    if (!file.message.empty()) text += ": " + HtmlText(file.message);
+    if (!file.log.empty()) text += ", " + Counted(file.log.size(), "log line", "log lines");
+    return text;
 }
 
 }  // namespace
@@ -315,23 +392,35 @@ std::string HtmlReport(const std::vector<FileOutcome>& files) {
         for (const std::string& line : file.log) problems += "<li>" + link + ": " + HtmlText(line) + "</li>";
     }
     if (!problems.empty()) html += "<section class=\"problems\"><ul class=\"log\">" + problems + "</ul></section>\n";
-    html += std::string("<details class=\"files\"") + (files.size() <= kOpenFileList ? " open" : "") + "><summary>" +
-            Counted(files.size(), "file", "files") + "</summary><table class=\"files\">\n";
-    html += "<tr><th>#</th><th>file</th><th>plug-in</th><th>result</th></tr>\n";
+    // Filters that need no script: the style sheet hides what does not match
+    // the checked button.
+    html += "<p class=\"filters\">Show: ";
+    const char* filters[][2] = {
+        {"all", "everything"}, {"noted", "only brushes with notes"}, {"failed", "only failed files"}};
+    for (const auto& filter : filters) {
+        html += "<label><input type=\"radio\" name=\"show\" id=\"show-" + std::string(filter[0]) + "\"" +
+                (std::string(filter[0]) == "all" ? " checked" : "") + "> " + filter[1] + "</label>";
+    }
+    html += "</p>\n";
+    html += "<section class=\"summary\"><table class=\"files\">\n";
+    html += "<tr><th>#</th><th>file</th><th>plug-in</th><th>result</th><th>brushes</th><th>with notes</th></tr>\n";
     for (size_t f = 0; f < files.size(); ++f) {
         const FileOutcome& file = files[f];
-        const bool ok = file.status == VELMO_OK;
-        html += "<tr id=\"file" + std::to_string(f + 1) + "\" data-status=\"" + std::to_string(file.status) + "\"" +
-                (ok ? "" : " class=\"failed\"") + "><td>" + std::to_string(f + 1) + "</td><td class=\"path\">" +
-                HtmlText(file.path) + "</td><td>" + HtmlText(file.plugin_id) + "</td><td>" + StatusText(file.status);
-        if (ok) html += ", " + Counted(file.brushes.size(), "brush", "brushes");
-        if (!file.message.empty()) html += ": " + HtmlText(file.message);
-        if (!file.log.empty()) html += ", " + Counted(file.log.size(), "log line", "log lines");
-        html += "</td></tr>\n";
+        const std::string number = std::to_string(f + 1);
+        html += "<tr class=\"file" + FileClasses(file) + "\" data-status=\"" + std::to_string(file.status) + "\"><td>" +
+                number + "</td><td class=\"path\"><a href=\"#file" + number + "\">" + HtmlText(file.path) +
+                "</a></td><td>" + HtmlText(file.plugin_id) + "</td><td>" + ResultText(file) + "</td><td>" +
+                std::to_string(file.brushes.size()) + "</td><td>" + std::to_string(NotedBrushes(file)) + "</td></tr>\n";
     }
-    html += "</table></details>\n<main class=\"cards\">\n";
+    html += "</table></section>\n<main>\n";
     for (size_t f = 0; f < files.size(); ++f) {
-        for (size_t i = 0; i < files[f].brushes.size(); ++i) html += Card(files[f], f + 1, i);
+        const FileOutcome& file = files[f];
+        const std::string number = std::to_string(f + 1);
+        html += "<section class=\"file" + FileClasses(file) + "\" id=\"file" + number + "\"><h2>" + number + ". " +
+                HtmlText(file.path) + " <span class=\"result\">" + ResultText(file) +
+                "</span></h2>\n<div class=\"cards\">\n";
+        for (size_t i = 0; i < file.brushes.size(); ++i) html += Card(file, f + 1, i);
+        html += "</div></section>\n";
     }
     html += "</main>\n<script>";
     html += kScript;

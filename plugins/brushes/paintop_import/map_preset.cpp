@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <span>
 #include <string>
 
 #include "import_limits.h"
 #include "paths.h"
 #include "preset_xml.h"
 #include "sensors.h"
+#include "xml_entities.h"
 
 namespace velmo {
 
@@ -39,7 +40,9 @@ std::string ImagesRunOutNote(std::string_view what, std::string_view file_name) 
 }
 
 uint32_t EngineClass(std::string_view xml, std::string_view engine, VelmoBrushParams& p) {
-    if (ReadParamBool(xml, "EraserMode", false)) return VELMO_KIND_ERASER;
+    // Krita's own erasers leave the eraser switch off and erase by their
+    // blending mode.
+    if (ReadParamBool(xml, "EraserMode", false) || ParamText(xml, "CompositeOp") == "erase") return VELMO_KIND_ERASER;
     if (engine == "colorsmudge") return VELMO_KIND_MARKER;
     if (ReadParamBool(xml, "PaintOpSettings/isAirbrushing", false)) return VELMO_KIND_AIRBRUSH;
     if (engine == "paintbrush" || engine.empty()) return VELMO_KIND_BRUSH;
@@ -73,7 +76,7 @@ void MapAutoTip(std::string_view definition, float scale, float reduced_angle, V
 void MapTipImage(std::string_view definition, float scale, float reduced_angle, ResourceSource& source,
                  ImportedBrush& brush) {
     VelmoBrushParams& p = brush.params;
-    const std::string file_name = AttributeText(definition, "Brush", "filename");
+    const std::string file_name = DecodeXmlEntities(AttributeText(definition, "Brush", "filename"));
     // Any value but 0 keeps colour as mask; text that is not a number reads as 0.
     const bool color_as_mask = ReadAttributeNumber(definition, "Brush", "ColorAsMask", 1.0f) != 0.0f;
     if (file_name.empty()) return;
@@ -107,7 +110,8 @@ void MapTipImage(std::string_view definition, float scale, float reduced_angle, 
 
 void MapScatter(std::string_view xml, VelmoBrushParams& p) {
     const float value = ReadParamNumber(xml, "ScatterValue", 0.0f);
-    const bool on = ReadParamBool(xml, "PressureScatter", false) || ReadParamBool(xml, "ScatterUseCurve", false);
+    // "ScatterUseCurve" is only the option's curve box: the switch alone decides.
+    const bool on = ReadParamBool(xml, "PressureScatter", false);
     p.scatter = on && !ParamText(xml, "ScatterSensor").empty() ? 2.0f * value : 0.0f;
     if (p.scatter > 0.0f && !ReadParamBool(xml, "Scattering/AxisY", true)) {
         AddNote(p, "one-axis scatter thrown in every direction");
@@ -136,8 +140,8 @@ void MapTexture(std::string_view xml, ResourceSource& source, ImportedBrush& bru
         p.texture_strength = 0.0f;
         return;
     }
-    std::string file_name = ParamText(xml, "Texture/Pattern/PatternFileName");
-    if (file_name.empty()) file_name = ParamText(xml, "Texture/Pattern/Name");
+    std::string file_name = DecodeXmlEntities(ParamText(xml, "Texture/Pattern/PatternFileName"));
+    if (file_name.empty()) file_name = DecodeXmlEntities(ParamText(xml, "Texture/Pattern/Name"));
     if (file_name.empty()) return;
 
     switch (LoadPresetPattern(source, file_name, brush)) {
@@ -179,6 +183,92 @@ void MapSmudge(std::string_view xml, VelmoBrushParams& p) {
             "thickness are approximated");
 }
 
+// The quick-brush engine keeps its tip as plain settings, not as a brush
+// definition.
+constexpr std::string_view kQuickBrushEngine = "roundmarker";
+
+// Dabs placed coefficient x sqrt(d) pixels apart, d the dab's larger side.
+struct AutoSpacing {
+    bool on = false;
+    float coefficient = 1.0f;
+};
+
+// Steps 6 and 7 for a preset with a brush definition: fixed spacing and the
+// tip.  Returns the definition's automatic spacing.
+AutoSpacing MapBrushTip(std::string_view xml, ResourceSource& source, ImportedBrush& brush) {
+    VelmoBrushParams& p = brush.params;
+    const std::string definition = ParamText(xml, "brush_definition");
+    const std::string tip_type = AttributeText(definition, "Brush", "type");
+    const float scale = ReadAttributeNumber(definition, "Brush", "scale", 1.0f);
+    const float angle = ReadAttributeNumber(definition, "Brush", "angle", 0.0f);
+    const float reduced_angle = std::fmod(angle, kTwoPi);
+    p.spacing = ReadAttributeNumber(definition, "Brush", "spacing", -1.0f);
+    if (tip_type == "auto_brush") {
+        MapAutoTip(definition, scale, reduced_angle, p);
+    } else {
+        MapTipImage(definition, scale, reduced_angle, source, brush);
+    }
+    // Written "1" or "0"; as with the colour-as-mask flag, any number but 0 is on.
+    return {ReadAttributeNumber(definition, "Brush", "useAutoSpacing", 0.0f) != 0.0f,
+            ReadAttributeNumber(definition, "Brush", "autoSpacingCoeff", 1.0f)};
+}
+
+AutoSpacing MapQuickBrushTip(std::string_view xml, VelmoBrushParams& p) {
+    const float diameter = ReadParamNumber(xml, "diameter", -1.0f);
+    p.size = diameter > 0.0f ? diameter : -1.0f;
+    p.spacing = ReadParamNumber(xml, "spacing", -1.0f);
+    return {ReadParamBool(xml, "useAutoSpacing", false), ReadParamNumber(xml, "autoSpacingCoeff", 1.0f)};
+}
+
+// Spacing as a fraction of the dab: c x sqrt(d) / d, or c x d / d for a
+// dab smaller than a pixel.
+void ApplyAutoSpacing(float coefficient, VelmoBrushParams& p) {
+    if (p.size <= 0.0f) {
+        AddNote(p, "auto spacing kept at its fixed value: the tip size is unknown");
+        return;
+    }
+    p.spacing = p.size < 1.0f ? coefficient : coefficient / std::sqrt(p.size);
+}
+
+// Copies the first `count` points into a record curve and zeroes the slots
+// past them, so no stale points follow the count.
+void StoreCurve(const CurvePoints& points, uint32_t count, float (&field)[16][2], uint32_t& field_count) {
+    count = std::min(count, kMaxCurvePointsKept);
+    for (uint32_t i = 0; i < kMaxCurvePointsKept; ++i) {
+        field[i][0] = i < count ? points[i][0] : 0.0f;
+        field[i][1] = i < count ? points[i][1] : 0.0f;
+    }
+    field_count = count;
+}
+
+// Sensors whose effect a family's record fields carry: the pressure curve,
+// and for size and scatter the random variation.
+constexpr std::string_view kSizeCarries[] = {"pressure", "fuzzy", "fuzzystroke"};
+constexpr std::string_view kOpacityCarries[] = {"pressure"};
+constexpr std::string_view kScatterCarries[] = {"pressure", "fuzzy", "fuzzystroke"};
+
+// How a note names a sensor: its id, split into words where the id runs
+// them together, with the tilt sensors under one word.
+std::string SensorWord(std::string_view id) {
+    if (id == "xtilt" || id == "ytilt" || id.starts_with("tilt")) return "tilt";
+    if (id == "drawingangle") return "drawing angle";
+    if (id == "tangentialpressure") return "tangential pressure";
+    if (id == "fuzzystroke") return "fuzzy stroke";
+    return std::string(id);
+}
+
+// One note per sensor that drives a switched-on family and that the record
+// cannot carry ("size by speed dropped"); a word is noted once.
+void NoteDroppedSensors(std::string_view xml, std::string_view family, std::string_view label,
+                        std::span<const std::string_view> carried, VelmoBrushParams& p) {
+    if (!ReadParamBool(xml, "Pressure" + std::string(family), false)) return;
+    const std::string description = ParamText(xml, std::string(family) + "Sensor");
+    for (std::string_view id : SensorIds(description)) {
+        if (std::find(carried.begin(), carried.end(), id) != carried.end()) continue;
+        AddNote(p, std::string(label) + " by " + SensorWord(id) + " dropped");
+    }
+}
+
 }  // namespace
 
 // The steps run in one fixed order, because the notes they append keep it.
@@ -186,7 +276,7 @@ void MapPreset(std::string_view xml, std::string_view fallback_name, ResourceSou
     VelmoBrushParams& p = brush.params;
     ResetBrushParams(p);
 
-    const std::string name = AttributeText(xml, "Preset", "name");
+    const std::string name = DecodeXmlEntities(AttributeText(xml, "Preset", "name"));
     StoreName(p, name.empty() ? fallback_name : std::string_view(name));
 
     std::string engine = ParamText(xml, "paintop");
@@ -199,23 +289,17 @@ void MapPreset(std::string_view xml, std::string_view fallback_name, ResourceSou
         AddNote(p, "airbrush timing on a smudge/eraser brush dropped");
     }
 
-    const std::string definition = ParamText(xml, "brush_definition");
-    const std::string tip_type = AttributeText(definition, "Brush", "type");
-    const float scale = ReadAttributeNumber(definition, "Brush", "scale", 1.0f);
-    const float spacing = ReadAttributeNumber(definition, "Brush", "spacing", -1.0f);
-    const float angle = ReadAttributeNumber(definition, "Brush", "angle", 0.0f);
-    const float reduced_angle = std::fmod(angle, kTwoPi);
-    p.spacing = spacing;
-    if (tip_type == "auto_brush") {
-        MapAutoTip(definition, scale, reduced_angle, p);
-    } else {
-        MapTipImage(definition, scale, reduced_angle, source, brush);
-    }
+    const AutoSpacing auto_spacing =
+        engine == kQuickBrushEngine ? MapQuickBrushTip(xml, p) : MapBrushTip(xml, source, brush);
 
     const float size_factor = ReadParamNumber(xml, "SizeValue", 1.0f);
     if (p.size > 0.0f && size_factor > 0.0f && size_factor != 1.0f) p.size *= size_factor;
+    if (auto_spacing.on) ApplyAutoSpacing(auto_spacing.coefficient, p);
 
-    p.size_curve_count = ReadSensorCurve(xml, "Size", p.size_curve, nullptr, nullptr);
+    CurvePoints size_points{};
+    StoreCurve(size_points, ReadSensorCurve(xml, "Size", size_points, nullptr, nullptr), p.size_curve,
+               p.size_curve_count);
+    NoteDroppedSensors(xml, "Size", "size", kSizeCarries, p);
 
     p.opacity = ReadParamNumber(xml, "OpacityValue", -1.0f);
     p.flow = ReadParamNumber(xml, "FlowValue", -1.0f);
@@ -224,13 +308,12 @@ void MapPreset(std::string_view xml, std::string_view fallback_name, ResourceSou
     CurvePoints opacity_points{};
     uint32_t opacity_count = ReadSensorCurve(xml, "Opacity", opacity_points, nullptr, nullptr);
     if (opacity_count == 0) opacity_count = ReadSensorCurve(xml, "Flow", opacity_points, nullptr, nullptr);
-    opacity_count = std::min(opacity_count, kMaxCurvePointsKept);
-    if (opacity_count > 0) {
-        std::memcpy(p.opacity_curve, opacity_points, sizeof(float) * 2 * opacity_count);
-        p.opacity_curve_count = opacity_count;
-    }
+    StoreCurve(opacity_points, opacity_count, p.opacity_curve, p.opacity_curve_count);
+    NoteDroppedSensors(xml, "Opacity", "opacity", kOpacityCarries, p);
+    NoteDroppedSensors(xml, "Flow", "flow", kOpacityCarries, p);
 
     MapScatter(xml, p);
+    NoteDroppedSensors(xml, "Scatter", "scatter", kScatterCarries, p);
     MapRotation(xml, p);
 
     const float ratio = ReadParamNumber(xml, "RatioValue", 1.0f);
@@ -245,9 +328,13 @@ void MapPreset(std::string_view xml, std::string_view fallback_name, ResourceSou
 
     if (engine == "colorsmudge") MapSmudge(xml, p);
 
-    if (ReadParamBool(xml, "HorizontalMirrorEnabled", false) || ReadParamBool(xml, "VerticalMirrorEnabled", false)) {
+    // The axis boxes say which way; the option's own switch says whether.
+    if (ReadParamBool(xml, "PressureMirror", false) &&
+        (ReadParamBool(xml, "HorizontalMirrorEnabled", false) || ReadParamBool(xml, "VerticalMirrorEnabled", false))) {
         AddNote(p, "per-dab tip mirroring dropped");
     }
+
+    if (ReadParamBool(xml, "MaskingBrush/Enabled", false)) AddNote(p, "masking brush dropped");
 }
 
 }  // namespace velmo

@@ -6,6 +6,7 @@
 #include "image_decoders.h"
 #include "paths.h"
 #include "preset_xml.h"
+#include "xml_entities.h"
 
 namespace velmo {
 
@@ -41,6 +42,7 @@ bool FindEmbedded(std::string_view text, std::string_view type, std::string_view
         const std::string_view tag = text.substr(open, tag_end + 1 - open);
         std::string resource_name, resource_type;
         FindAttribute(tag, "resource", "filename", resource_name);
+        resource_name = DecodeXmlEntities(resource_name);  // compared with a decoded name
         FindAttribute(tag, "resource", "type", resource_type);
         const size_t close = text.find(kResourceClose, tag_end + 1);
         if (close == std::string_view::npos) return false;

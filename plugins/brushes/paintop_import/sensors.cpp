@@ -14,6 +14,9 @@ namespace {
 constexpr std::string_view kCurveOpen = "<curve>";
 constexpr std::string_view kCurveClose = "</curve>";
 constexpr std::string_view kChildSensorClose = "</ChildSensor>";
+constexpr std::string_view kParamsClose = "</params>";
+constexpr std::string_view kIdOpen = "id=\"";
+constexpr std::string_view kSensorList = "sensorslist";
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -81,13 +84,29 @@ uint32_t ReadPressureSensor(std::string_view description, CurvePoints& points, b
     if (curve == std::string_view::npos) return LinearDefault(points);
     const size_t curve_end = description.find(kCurveClose, curve);
     if (curve_end == std::string_view::npos) return LinearDefault(points);
-    const size_t sensor_end = description.find(kChildSensorClose, tag_end);
-    // A curve after the pressure sensor's own end belongs to a later sensor.
-    if (sensor_end != std::string_view::npos && sensor_end < curve) return LinearDefault(points);
+    // A curve after the pressure sensor's own end, or after the start of
+    // another sensor, belongs to that later sensor.
+    for (std::string_view boundary : {kChildSensorClose, kParamsClose, kIdOpen}) {
+        const size_t found = description.find(boundary, tag_end);
+        if (found != std::string_view::npos && found < curve) return LinearDefault(points);
+    }
 
     const size_t text = curve + kCurveOpen.size();
     const uint32_t count = ParseCurvePoints(description.substr(text, curve_end - text), points);
     return count > 0 ? count : LinearDefault(points);
+}
+
+std::vector<std::string_view> SensorIds(std::string_view description) {
+    std::vector<std::string_view> ids;
+    for (size_t at = description.find(kIdOpen); at != std::string_view::npos; at = description.find(kIdOpen, at)) {
+        const size_t start = at + kIdOpen.size();
+        const size_t end = description.find('"', start);
+        if (end == std::string_view::npos) break;
+        const std::string_view id = description.substr(start, end - start);
+        if (id != kSensorList) ids.push_back(id);
+        at = end + 1;
+    }
+    return ids;
 }
 
 uint32_t ReadSensorCurve(std::string_view xml, std::string_view family, CurvePoints& points, bool* fuzzy,

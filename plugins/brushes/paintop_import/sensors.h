@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace velmo {
 
@@ -18,6 +19,10 @@ uint32_t ParseCurvePoints(std::string_view text, CurvePoints& points);
 // Returns the pressure curve's point count 1..16, or 0 without a pressure
 // sensor.
 uint32_t ReadPressureSensor(std::string_view description, CurvePoints& points, bool* fuzzy, bool* drawing_angle);
+
+// The ids of the sensors a description names, in order, as written; the
+// list that holds several ("sensorslist") is no sensor of its own.
+std::vector<std::string_view> SensorIds(std::string_view description);
 
 // The pressure curve that applies to `family` ("Size", "Opacity", ...) in
 // the preset's XML; 0 when none applies.

@@ -1,0 +1,135 @@
+// The preset's own picture: decoded from a .kpp file, and matched to a
+// bundle's brushes member by member as the plug-in walks the archive.
+#include "source_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixtures.h"
+#include "kpp_fixtures.h"
+#include "zip_fixtures.h"
+
+namespace {
+
+using fixtures::Bytes;
+
+// A grey picture `width` pixels wide and one high: its width tells the
+// members apart.
+Bytes Picture(int width) { return fixtures::EncodePng(width, 1, 1, Bytes(size_t(width), 99)); }
+
+FileOutcome Imported(const std::string& path, size_t brushes, std::vector<std::string> log = {}) {
+    FileOutcome outcome;
+    outcome.path = path;
+    outcome.log = std::move(log);
+    outcome.brushes.resize(brushes);
+    return outcome;
+}
+
+TEST(SourcePicture, DecodesAPresetFileAndRefusesWhatIsNoPicture) {
+    const Bytes kpp = fixtures::KppFile(fixtures::PresetXml("P", "paintbrush", {}));
+    RgbaImage image;
+    std::string problem;
+    ASSERT_TRUE(DecodeSourcePicture(kpp, image, problem)) << problem;
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.height, 2);
+    // The preview's own pixels: red, green, blue, half-transparent white.
+    EXPECT_EQ(image.pixels, (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128}));
+
+    // A header claiming 5000 x 5000 pixels, with no pixel data after it.
+    Bytes header;
+    fixtures::AppendBigEndian32(header, 5000);
+    fixtures::AppendBigEndian32(header, 5000);
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, no interlace
+    const Bytes huge = fixtures::PngFile({{"IHDR", header}, {"IEND", {}}});
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* problem;
+    } refused[] = {
+        {"not a PNG", fixtures::BytesOf("not a picture"), "not a PNG"},
+        {"too many pixels", huge, "claims 5000 x 5000"},
+        {"cut short", Bytes(kpp.begin(), kpp.begin() + 60), "does not decode"},
+        {"empty", {}, "not a PNG"},
+    };
+    for (const auto& c : refused) {
+        std::string why;
+        EXPECT_FALSE(DecodeSourcePicture(c.bytes, image, why)) << c.what;
+        EXPECT_NE(why.find(c.problem), std::string::npos) << c.what << ": " << why;
+    }
+}
+
+TEST(SourcePicture, PresetFileGetsItsPictureOthersNone) {
+    fixtures::TempDir dir;
+    const std::string kpp = dir.Write("in/p.KPP", fixtures::KppFile(fixtures::PresetXml("P", "paintbrush", {})));
+    const std::string out = dir.path().string();
+
+    FileOutcome preset = Imported(kpp, 1);
+    AddSourcePictures(preset, 3, out);
+    EXPECT_TRUE(preset.brushes[0].source.expected);
+    EXPECT_EQ(preset.brushes[0].source.png, "file3-brush0-source.png") << preset.brushes[0].source.problem;
+    EXPECT_EQ(preset.brushes[0].source.width, 2);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "file3-brush0-source.png"));
+
+    // A GIMP tip is its own picture; a failed import has no brushes to show.
+    FileOutcome tip = Imported(dir.Write("in/t.gbr", fixtures::BytesOf("x")), 1);
+    AddSourcePictures(tip, 4, out);
+    EXPECT_FALSE(tip.brushes[0].source.expected);
+    FileOutcome failed = Imported(kpp, 0);
+    failed.status = VELMO_ERR_FORMAT;
+    AddSourcePictures(failed, 5, out);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "file5-brush0-source.png"));
+}
+
+TEST(SourcePicture, BundleBrushesMatchPresetMembersInArchiveOrder) {
+    if (!ReadsBundlePictures()) GTEST_SKIP() << "this build has no ZIP reader";
+    fixtures::TempDir dir;
+    // Members in archive order.  The plug-in takes paintoppresets/*.kpp
+    // (the folder case-sensitive, the extension not), and its log names the
+    // one it could not read; the brushes it made are a, b, c and d.
+    const std::string bundle = dir.Write(
+        "pack.bundle", fixtures::ZipArchive({
+                           {.name = "brushes/tip.gbr", .data = Picture(9)},
+                           {.name = "paintoppresets/a.kpp", .data = Picture(1), .deflate = true},
+                           {.name = "PaintOpPresets/wrong-case.kpp", .data = Picture(9)},
+                           {.name = "paintoppresets/broken.kpp", .data = Picture(9)},
+                           {.name = "paintoppresets/readme.txt", .data = Picture(9)},
+                           {.name = "paintoppresets/sub/b.KPP", .data = Picture(2)},
+                           {.name = "paintoppresets/c.kpp", .data = fixtures::BytesOf("no picture")},
+                           {.name = "paintoppresets/d.kpp", .data = Picture(4), .deflate = true},
+                       }));
+    const std::vector<std::string> log = {"skipped unreadable preset paintoppresets/broken.kpp"};
+
+    struct Case {
+        size_t brushes;
+        std::vector<int> widths;  // 0: no picture
+    } cases[] = {
+        {4, {1, 2, 0, 4}},
+        {2, {1, 2}},
+        {5, {1, 2, 0, 4, 0}},  // a brush no member is left for
+    };
+    for (const Case& c : cases) {
+        FileOutcome outcome = Imported(bundle, c.brushes, log);
+        AddSourcePictures(outcome, 7, dir.path().string());
+        for (size_t i = 0; i < c.brushes; ++i) {
+            const SourcePicture& source = outcome.brushes[i].source;
+            EXPECT_TRUE(source.expected);
+            EXPECT_EQ(source.width, c.widths[i]) << c.brushes << " brushes, brush " << i;
+            EXPECT_EQ(source.png.empty(), c.widths[i] == 0) << i;
+            EXPECT_EQ(source.problem.empty(), c.widths[i] != 0) << i << ": " << source.problem;
+        }
+    }
+}
+
+TEST(SourcePicture, BundleThatDoesNotOpenSaysSoOnEveryCard) {
+    if (!ReadsBundlePictures()) GTEST_SKIP() << "this build has no ZIP reader";
+    fixtures::TempDir dir;
+    FileOutcome outcome = Imported(dir.Write("x.bundle", fixtures::BytesOf("not a zip")), 2);
+    AddSourcePictures(outcome, 1, dir.path().string());
+    for (const BrushOutcome& brush : outcome.brushes) {
+        EXPECT_TRUE(brush.source.png.empty());
+        EXPECT_NE(brush.source.problem.find("could not open"), std::string::npos) << brush.source.problem;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "source_picture.h"
+
+#include <memory>
+#include <set>
+#include <string_view>
+
+#include "host_files.h"
+#include "stb_image_unit.h"
+
+#if defined(VELMO_HAVE_MINIZIP)
+#include <minizip/unzip.h>
+#endif
+
+namespace {
+
+// A preset's preview is a few hundred pixels a side; these bound what is
+// read and decoded for one, far above any real preset.
+constexpr uint64_t kLargestSourceBytes = 256ull << 20;
+constexpr uint64_t kLargestSourcePixels = 4096ull * 4096ull;
+// The plug-in takes at most this many presets from one bundle.
+constexpr size_t kMostBundlePresets = 4096;
+// The bundle folder whose .kpp members are presets; the test is
+// case-sensitive, as the plug-in's.
+constexpr std::string_view kPresetFolder = "paintoppresets/";
+// How the import's log names a preset member it passed over.
+constexpr std::string_view kSkippedPreset = "skipped unreadable preset ";
+
+std::string LowerExtensionOf(std::string_view name) {
+    const size_t separator = name.find_last_of("/\\");
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || (separator != std::string_view::npos && dot < separator)) return {};
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return extension;
+}
+
+std::span<const uint8_t> BytesOf(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// Decodes and writes one picture; fills `source` either way.
+void ShowPicture(std::span<const uint8_t> bytes, const std::string& out_folder, const std::string& name,
+                 SourcePicture& source) {
+    RgbaImage image;
+    if (!DecodeSourcePicture(bytes, image, source.problem)) return;
+    source.width = image.width;
+    source.height = image.height;
+    const std::string png = EncodePng(image.pixels.data(), image.width, image.height, 4, image.stride);
+    if (png.empty()) {
+        source.problem = "the PNG encoder failed";
+    } else if (!WriteWholeFile(JoinPath(out_folder, name), png)) {
+        source.problem = "could not write " + name;
+    } else {
+        source.png = name;
+    }
+}
+
+#if defined(VELMO_HAVE_MINIZIP)
+bool IsPresetMember(std::string_view name) {
+    return name.substr(0, kPresetFolder.size()) == kPresetFolder && LowerExtensionOf(name) == "kpp";
+}
+
+struct ZipCloser {
+    void operator()(void* zip) const { unzClose(zip); }
+};
+
+// The current member's bytes, or false when it is over the limit or does
+// not unpack.
+bool ReadCurrentMember(unzFile zip, const unz_file_info64& info, std::string& bytes) {
+    if (info.uncompressed_size > kLargestSourceBytes) return false;
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+    bytes.assign(size_t(info.uncompressed_size), '\0');
+    size_t filled = 0;
+    bool ok = true;
+    while (filled < bytes.size()) {
+        const size_t chunk = std::min<size_t>(bytes.size() - filled, 1u << 20);
+        const int read = unzReadCurrentFile(zip, bytes.data() + filled, unsigned(chunk));
+        if (read <= 0) {
+            ok = false;
+            break;
+        }
+        filled += size_t(read);
+    }
+    // A member that says it is shorter than it is fails its CRC check here.
+    return unzCloseCurrentFile(zip) == UNZ_OK && ok;
+}
+
+void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string& out_folder) {
+    std::set<std::string> skipped;
+    for (const std::string& line : outcome.log) {
+        if (line.compare(0, kSkippedPreset.size(), kSkippedPreset) == 0)
+            skipped.insert(line.substr(kSkippedPreset.size()));
+    }
+    const std::unique_ptr<void, ZipCloser> zip(unzOpen64(outcome.path.c_str()));
+    auto say_for_all = [&](const std::string& problem) {
+        for (BrushOutcome& brush : outcome.brushes) {
+            if (brush.source.png.empty() && brush.source.problem.empty()) brush.source.problem = problem;
+        }
+    };
+    if (!zip) return say_for_all("brushimport's ZIP reader could not open the bundle");
+    size_t brush = 0;
+    for (int status = unzGoToFirstFile(zip.get());
+         status == UNZ_OK && brush < outcome.brushes.size() && brush < kMostBundlePresets;
+         status = unzGoToNextFile(zip.get())) {
+        unz_file_info64 info{};
+        char name[1024];
+        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        // A name longer than the buffer is cut; such a member is no preset
+        // this reader can match, so it ends the matching.
+        if (info.size_filename >= sizeof name) break;
+        const std::string member(name, info.size_filename);
+        if (!IsPresetMember(member) || skipped.count(member) != 0) continue;
+        SourcePicture& source = outcome.brushes[brush].source;
+        std::string bytes;
+        if (ReadCurrentMember(zip.get(), info, bytes)) {
+            ShowPicture(BytesOf(bytes), out_folder, PictureFileName(file_number, int32_t(brush), "source"), source);
+        } else {
+            source.problem = "brushimport could not unpack " + member;
+        }
+        ++brush;
+    }
+    say_for_all("no preset member of the bundle matched this brush");
+}
+#endif
+
+}  // namespace
+
+bool ReadsBundlePictures() {
+#if defined(VELMO_HAVE_MINIZIP)
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool DecodeSourcePicture(std::span<const uint8_t> bytes, RgbaImage& image, std::string& problem) {
+    int width = 0, height = 0;
+    if (bytes.size() > kLargestSourceBytes || !StbPngInfo(bytes.data(), int(bytes.size()), width, height)) {
+        problem = "the preset's own picture is not a PNG brushimport reads";
+        return false;
+    }
+    if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > kLargestSourcePixels) {
+        problem =
+            "the preset's own picture claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        return false;
+    }
+    uint8_t* pixels = StbPngDecodeRgba(bytes.data(), int(bytes.size()), width, height);
+    if (pixels == nullptr) {
+        problem = "the preset's own picture does not decode";
+        return false;
+    }
+    image.width = width;
+    image.height = height;
+    image.stride = 4 * width;
+    image.pixels.assign(pixels, pixels + size_t(image.stride) * size_t(height));
+    StbFree(pixels);
+    return true;
+}
+
+void AddSourcePictures(FileOutcome& outcome, int file_number, const std::string& out_folder) {
+    if (outcome.status != VELMO_OK || outcome.brushes.empty()) return;
+    const std::string extension = LowerExtensionOf(outcome.path);
+    if (extension != "kpp" && extension != "bundle") return;
+    for (BrushOutcome& brush : outcome.brushes) brush.source.expected = true;
+    if (extension == "kpp") {
+        std::string bytes;
+        SourcePicture& source = outcome.brushes.front().source;
+        if (!ReadWholeFile(outcome.path, kLargestSourceBytes, bytes)) {
+            source.problem = "brushimport could not read the file again";
+        } else {
+            ShowPicture(BytesOf(bytes), out_folder, PictureFileName(file_number, 0, "source"), source);
+        }
+        return;
+    }
+#if defined(VELMO_HAVE_MINIZIP)
+    AddBundlePictures(outcome, file_number, out_folder);
+#else
+    for (BrushOutcome& brush : outcome.brushes) {
+        brush.source.problem =
+            "this build of brushimport has no ZIP reader, so it shows no picture of a bundle's presets";
+    }
+#endif
+}
