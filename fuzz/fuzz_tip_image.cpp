@@ -1,21 +1,29 @@
-// LoadTipImage over GIMP brushes, hoses and PNG tips.  The first byte
-// picks the reader (its value modulo 3: gbr, gih, png) and, from its top
-// bit, the colour-as-mask reading; the rest is the file.
+// The image readers of tips and patterns: LoadTipImage over GIMP brushes,
+// hoses and PNG tips, and the pattern reader over GIMP patterns and PNG.
+// The first byte picks the reader (its value modulo 4: gbr, gih, png tip,
+// pattern) and, from its top bit, the colour-as-mask reading; the rest is
+// the file.
 #include <string>
 
 #include "fuzz_support.h"
 #include "gimp_brush.h"
 #include "import_limits.h"
+#include "resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;
     if (size == 0) return 0;
     static const char* const kNames[] = {"tip.gbr", "tip.gih", "tip.png"};
-    const uint8_t selector = data[0] % 3;
+    const uint8_t selector = data[0] % 4;
     const bool color_as_mask = (data[0] & 0x80) != 0;
     const std::span<const uint8_t> file(data + 1, size - 1);
 
     GrayPlane plane;
+    if (selector == 3) {
+        if (DecodePatternImage(file, plane)) fuzz::Require(!plane.empty(), "a loaded pattern is empty");
+        fuzz::CheckPlane(plane, INT32_MAX);
+        return 0;
+    }
     std::string name;
     int32_t tip_count = -1;
     if (LoadTipImage(kNames[selector], file, plane, &name, &tip_count, color_as_mask)) {

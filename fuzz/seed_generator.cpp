@@ -105,6 +105,13 @@ void BuilderSeeds() {
         Seed("fuzz_tip_image", "png" + std::to_string(channels), fixtures::EncodePng(5, 3, channels, pixels), 2);
     }
 
+    // GIMP patterns of every pixel depth, for the pattern reader.
+    for (uint32_t depth = 1; depth <= 4; ++depth) {
+        Bytes pixels(size_t(4 * 3 * depth));
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 23);
+        Seed("fuzz_tip_image", "pat" + std::to_string(depth), fixtures::GimpPattern(4, 3, depth, pixels), 3);
+    }
+
     // Preset texts: the embedded-resource form, sensors, an auto tip.
     const std::string sensor =
         "<!DOCTYPE params> <params id=\"sensorslist\"> <ChildSensor id=\"pressure\"> "
@@ -154,9 +161,9 @@ void RealSeeds(const fs::path& gimp, const fs::path& krita) {
         Seed("fuzz_zip", "real.bundle", bundle);
         Seed("fuzz_import_paintop", "real.bundle", bundle, 1);
     }
-    for (const fs::path& path : Files(krita / "patterns", {"png"})) {
+    for (const fs::path& path : Files(krita / "patterns", {"png", "pat"})) {
         if (fs::file_size(path) > kMaxSeedBytes / 4) continue;
-        Seed("fuzz_tip_image", "pattern_" + path.filename().string(), Slurp(path), 2);
+        Seed("fuzz_tip_image", "pattern_" + path.filename().string(), Slurp(path), 3);
     }
     for (const fs::path& path : Files(krita / "brushes", {"gbr", "gih", "png"})) {
         const std::string extension = path.extension().string().substr(1);

@@ -62,6 +62,7 @@ std::vector<Fixture> PaintopFixtures() {
                                           {grey_tip, fixtures::GimpBrush(5, 4, 1, Ramp(20, 3), "Second")});
     const Bytes png_tip = fixtures::EncodePng(6, 5, 2, Ramp(60, 9));
     const Bytes paper = fixtures::EncodePng(8, 8, 3, Ramp(192, 5));
+    const Bytes grain = fixtures::GimpPattern(6, 4, 2, Ramp(48, 11), "Grain");
 
     auto params = DynamicsParams();
     params.push_back({"brush_definition", PngTipDefinition("tip.png")});
@@ -79,6 +80,22 @@ std::vector<Fixture> PaintopFixtures() {
                                                            {"Texture/Pattern/Enabled", "true"},
                                                            {"Texture/Pattern/PatternFileName", "paper.png"}});
 
+    // Names by a path from another machine, found by their last component;
+    // a pattern kept in the settings as Base64 twice over; a GIMP pattern.
+    const std::string inline_copy = fixtures::Base64(fixtures::BytesOf(fixtures::Base64(paper)));
+    const std::string inline_preset =
+        fixtures::PresetXml("Inline", "paintbrush",
+                            {{"brush_definition", PngTipDefinition("D:/Users/me/brushes/tip.png")},
+                             {"Texture/Pattern/Enabled", "true"},
+                             {"Texture/Pattern/PatternFileName", "bundle://D:/k/K.bundle:patterns/paper.png"},
+                             {"Texture/Pattern/Pattern", inline_copy}},
+                            fixtures::EmbeddedResource("brushes", "tip.png", png_tip));
+    const std::string grain_preset = fixtures::PresetXml("Grain", "paintbrush",
+                                                         {{"brush_definition", AutoTipDefinition()},
+                                                          {"Texture/Pattern/Enabled", "true"},
+                                                          {"Texture/Pattern/PatternFileName", "C:\\k\\grain.pat"}},
+                                                         fixtures::EmbeddedResource("patterns", "grain.pat", grain));
+
     const Bytes bundle = fixtures::ZipArchive({
         {"mimetype", fixtures::BytesOf("application/x-krita-resourcebundle")},
         {"paintoppresets/member.kpp", fixtures::KppFile(member_preset), true},
@@ -87,6 +104,9 @@ std::vector<Fixture> PaintopFixtures() {
         {"brushes/tip.png", png_tip},
         {"brushes/hose.gih", hose, true},
         {"patterns/paper.png", paper, true},
+        {"paintoppresets/grain.kpp", fixtures::KppFile(grain_preset), true},
+        {"paintoppresets/inline.kpp", fixtures::KppFile(inline_preset), true},
+        {"patterns/grain.pat", grain, true},
     });
 
     return {
@@ -97,6 +117,8 @@ std::vector<Fixture> PaintopFixtures() {
         {"embedded_itxt.kpp", fixtures::KppFile(embedded, "iTXt")},
         {"hose.kpp", fixtures::KppFile(hose_preset, "tEXt")},
         {"auto.kpp", fixtures::KppFile(auto_preset)},
+        {"inline.kpp", fixtures::KppFile(inline_preset)},
+        {"grain.kpp", fixtures::KppFile(grain_preset, "tEXt")},
         {"presets.bundle", bundle},
     };
 }

@@ -13,6 +13,7 @@
 #include "plugin_frame.h"
 #include "preset_container.h"
 #include "preset_xml.h"
+#include "resources.h"
 #include "xml_entities.h"
 #include "zip_reader.h"
 
@@ -75,6 +76,29 @@ std::string PresetName(const std::string& xml) {
     if (value == std::string::npos || value > tag_end) return "";
     value += 7;
     return xml.substr(value, xml.find('"', value) - value);
+}
+
+// The text of the setting `key`, CDATA taken out and blanks trimmed, or
+// empty text.
+std::string ParamValue(const std::string& xml, const std::string& key) {
+    const size_t param = xml.find("name=\"" + key + "\"");
+    if (param == std::string::npos) return "";
+    const size_t start = xml.find('>', param) + 1;
+    std::string value = xml.substr(start, xml.find("</param>", start) - start);
+    if (value.starts_with("<![CDATA[")) value = value.substr(9, value.rfind("]]>") - 9);
+    const size_t first = value.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    return value.substr(first, value.find_last_not_of(" \t\r\n") + 1 - first);
+}
+
+// The member under patterns/ whose file name is the last component of
+// `name`, as a preset from another machine names it; null when none.
+const ZipEntry* PatternMemberByLastName(const std::vector<ZipEntry>& entries, const std::string& name) {
+    const std::string last = name.substr(name.find_last_of("/\\:") + 1);
+    for (const ZipEntry& entry : entries) {
+        if (entry.name.starts_with("patterns/") && FileNameOf(entry.name) == last) return &entry;
+    }
+    return nullptr;
 }
 
 bool IsTipMember(const std::vector<ZipEntry>& entries, const std::string& file_name) {
@@ -170,9 +194,18 @@ TEST_F(BundleCorpus, EveryMemberUnpacksToItsSize) {
     }
 }
 
-TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTip) {
-    for (const char* file :
-         {"Krita_3_Default_Resources.bundle", "Krita_4_Default_Resources.bundle", "RGBA_brushes.bundle"}) {
+TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTipAndPattern) {
+    // Presets with a paper texture, and those whose pattern the bundle holds
+    // under the last component of the name they give.
+    const struct {
+        const char* file;
+        int textured, by_last_name;
+    } bundles[] = {
+        {"Krita_3_Default_Resources.bundle", 8, 3},
+        {"Krita_4_Default_Resources.bundle", 21, 11},
+        {"RGBA_brushes.bundle", 4, 0},
+    };
+    for (const auto& [file, textured_expected, by_last_name_expected] : bundles) {
         const std::filesystem::path path = root_ / file;
         const std::vector<uint8_t> archive = Slurp(path);
         std::vector<ZipEntry> entries;
@@ -188,11 +221,32 @@ TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTip) {
         EXPECT_EQ(g_log, unreadable) << file;
         ASSERT_EQ(result->brushes.size(), readable.size()) << file;
 
-        int tips_checked = 0;
+        int tips_checked = 0, textured = 0, by_last_name = 0;
         for (size_t i = 0; i < readable.size(); ++i) {
             const ImportedBrush& brush = result->brushes[i];
             const std::string where = std::string(file) + " " + readable[i].member;
             ExpectRecordInvariants(brush, where);
+            const std::string& xml = readable[i].xml;
+            if (ParamValue(xml, "Texture/Pattern/Enabled") == "true") {
+                ++textured;
+                EXPECT_EQ(brush.params.has_texture, 1u) << where << "; notes: " << NotesOf(brush.params);
+                // Each of them keeps a copy of its pattern in its settings too.
+                EXPECT_FALSE(ParamValue(xml, "Texture/Pattern/Pattern").empty()) << where;
+                // A pattern the bundle holds comes from there, before the copy.
+                std::string pattern_name = ParamValue(xml, "Texture/Pattern/PatternFileName");
+                if (pattern_name.empty()) pattern_name = ParamValue(xml, "Texture/Pattern/Name");
+                if (const ZipEntry* member = PatternMemberByLastName(entries, pattern_name)) {
+                    ++by_last_name;
+                    std::vector<uint8_t> bytes;
+                    GrayPlane plane;
+                    ASSERT_TRUE(ExtractZipMember(archive, *member, bytes) && DecodePatternImage(bytes, plane));
+                    if (ParamValue(xml, "Texture/Pattern/Invert") == "true") {
+                        for (uint8_t& v : plane.pixels) v = uint8_t(255 - v);
+                    }
+                    EXPECT_EQ(brush.texture.width, plane.width) << where;
+                    EXPECT_TRUE(brush.texture.pixels == plane.pixels) << where << " differs from " << member->name;
+                }
+            }
             const std::string name = DecodeXmlEntities(PresetName(readable[i].xml));
             EXPECT_EQ(NameOf(brush.params), name.empty() ? FileStemOf(readable[i].member) : name.substr(0, 127))
                 << where;
@@ -207,6 +261,8 @@ TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTip) {
             ++tips_checked;
         }
         EXPECT_GT(tips_checked, 0) << file;
+        EXPECT_EQ(textured, textured_expected) << file;
+        EXPECT_EQ(by_last_name, by_last_name_expected) << file;
     }
 }
 

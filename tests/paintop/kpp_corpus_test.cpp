@@ -92,7 +92,7 @@ std::optional<std::pair<int32_t, int32_t>> EmbeddedTipSize(std::string_view xml)
 TEST(KppCorpus, EveryInstalledPresetImportsCleanly) {
     const std::vector<fs::path> files = CorpusPresets();
     if (files.empty()) GTEST_SKIP() << "no presets under " << VELMO_KRITA_DATA;
-    int embedded_tips = 0;
+    int embedded_tips = 0, textured = 0;
     for (const fs::path& file : files) {
         const std::string path = file.string();
         SCOPED_TRACE(path);
@@ -122,6 +122,11 @@ TEST(KppCorpus, EveryInstalledPresetImportsCleanly) {
         EXPECT_LE(p.size_curve_count, 16u);
         EXPECT_LE(p.opacity_curve_count, 16u);
 
+        // A paper texture switched on arrives, from wherever the preset keeps it.
+        if (xml.find("name=\"Texture/Pattern/Enabled\"><![CDATA[true]]>") != std::string::npos) {
+            ++textured;
+            EXPECT_EQ(p.has_texture, 1u) << NotesOf(p);
+        }
         if (const auto size = EmbeddedTipSize(xml)) {
             ++embedded_tips;
             EXPECT_EQ(p.has_tip, 1u);
@@ -135,6 +140,8 @@ TEST(KppCorpus, EveryInstalledPresetImportsCleanly) {
     }
     RecordProperty("presets", int(files.size()));
     RecordProperty("embedded_tips", embedded_tips);
+    RecordProperty("textured", textured);
+    EXPECT_GT(textured, 0);
 }
 
 }  // namespace

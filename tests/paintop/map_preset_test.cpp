@@ -336,6 +336,15 @@ TEST(MapPreset, TipImageSizeAndNotes) {
          0,
          0,
          "tip \"a.gbr\" could not be read: round dab used"},
+        // A vector tip is never drawn, even when the preset carries it.
+        {"vector tip",
+         ImageTip("D:/tips/t.svg"),
+         EmbeddedResource("brushes", "D:/tips/t.svg", fixtures::BytesOf("<svg/>")),
+         {},
+         -1,
+         0,
+         0,
+         "tip \"D:/tips/t.svg\" is a vector tip: round dab used"},
         {"no file name", ImageTip(""), EmbeddedResource("brushes", "", tip120x80), {}, -1, 0, 0, ""},
         {"no file name attribute", "<Brush type=\"gbr_brush\"/>", "", {}, -1, 0, 0, ""},
     };
@@ -596,6 +605,8 @@ TEST(MapPreset, PaperTexture) {
     };
     const char* mode_note = " (height/lightness family) applied as plain grain";
     const std::string plain("\x00\xc8", 2), inverted("\xff\x37", 2), none;
+    const std::string inline_twice =
+        fixtures::Base64(fixtures::BytesOf(fixtures::Base64(fixtures::EncodePng(2, 1, 1, {0, 200}))));
     struct Case {
         const char* what;
         Settings settings;
@@ -648,6 +659,10 @@ TEST(MapPreset, PaperTexture) {
          "pattern \"paper.png\" could not be read: no paper texture"},
         {"embedded as a tip", on, EmbeddedResource("brushes", "paper.png", fixtures::EncodePng(1, 1, 1, {0})), 0, -1,
          none, "pattern \"paper.png\" could not be read: no paper texture"},
+        // The preset's own copy, Base64 twice over, stands in for a pattern not embedded.
+        {"inline copy", with({{"Texture/Pattern/Pattern", inline_twice}}), "", 1, 1, plain, ""},
+        {"inline junk", with({{"Texture/Pattern/Pattern", "@@@@"}}), "", 0, -1, none,
+         "pattern \"paper.png\" could not be read: no paper texture"},
     };
     for (const Case& c : cases) {
         Mapped mapped(Brush(c.settings, c.resources));

@@ -7,6 +7,7 @@
 #include "plugin_frame.h"
 #include "preset_fixtures.h"
 #include "slot_import.h"
+#include "zip_fixtures.h"
 
 namespace velmo {
 namespace {
@@ -95,6 +96,41 @@ TEST(ImportPresetFile, TipsComeFromTheFileItself) {
     EXPECT_EQ(ImportTable()->tip_size(embedded.handle, 0, &width, &height), VELMO_OK);
     EXPECT_EQ(width, 5);
     EXPECT_EQ(height, 3);
+}
+
+// A brush pack as it ships:
+//   pack/paintoppresets/loose.kpp    names its tip by a path from its
+//                                    maker's machine, and a GIMP pattern
+//   pack/paintoppresets/packed.bundle  a bundle whose preset names the same
+//   pack/brushes/ink.gbr             5 x 3 grey tip
+//   pack/patterns/paper.pat          2 x 1 RGB pattern, red and white
+TEST(ImportPresetFile, LoosePresetFindsItsTipAndPatternInItsPack) {
+    fixtures::TempDir dir;
+    const std::string xml =
+        PresetXml("Loose", "paintbrush",
+                  {{"brush_definition", "<Brush type=\"gbr_brush\" filename=\"C:/Users/me/ink.gbr\"/>"},
+                   {"Texture/Pattern/Enabled", "true"},
+                   {"Texture/Pattern/PatternFileName", "paper.pat"}});
+    dir.Write("pack/brushes/ink.gbr", fixtures::GimpBrush(5, 3, 1, Bytes(15, 255)));
+    dir.Write("pack/patterns/paper.pat", fixtures::GimpPattern(2, 1, 3, {255, 0, 0, 255, 255, 255}));
+
+    Import loose(dir.Write("pack/paintoppresets/loose.kpp", KppFile(xml)));
+    ASSERT_EQ(loose.status, VELMO_OK) << loose.message;
+    EXPECT_EQ(loose.notes(0), "");
+    EXPECT_EQ(loose.brush(0).params.has_tip, 1u);
+    EXPECT_EQ(loose.brush(0).tip.width, 5);
+    EXPECT_EQ(loose.brush(0).params.has_texture, 1u);
+    EXPECT_EQ(loose.brush(0).texture.pixels, (Bytes{76, 255}));
+
+    // A bundle's presets find their files only in the bundle, never on disk.
+    const Bytes bundle = fixtures::ZipArchive({{"paintoppresets/p.kpp", KppFile(xml)}});
+    Import packed(dir.Write("pack/paintoppresets/packed.bundle", bundle));
+    ASSERT_EQ(packed.status, VELMO_OK) << packed.message;
+    EXPECT_EQ(packed.brush(0).params.has_tip, 0u);
+    EXPECT_EQ(packed.brush(0).params.has_texture, 0u);
+    EXPECT_EQ(packed.notes(0),
+              "tip \"C:/Users/me/ink.gbr\" could not be read: round dab used\n"
+              "pattern \"paper.pat\" could not be read: no paper texture");
 }
 
 }  // namespace

@@ -40,6 +40,14 @@ std::optional<Bytes> Find(const ResourceSource& source, std::string_view type, s
     return out;
 }
 
+// One name looked up under one type, and what it finds.
+struct NameLookup {
+    const char* what;
+    const char* type;
+    const char* name;
+    std::optional<Bytes> found;
+};
+
 TEST(FindResource, EmbeddedResourcesMatchTypeAndNameExactly) {
     const Bytes a{1, 2, 3}, b{4, 5}, z{6};
     struct Case {
@@ -253,13 +261,10 @@ TEST(LoadPresetPattern, PlainLuminanceWithAlphaIgnored) {
     EXPECT_EQ(loader.source().budget.remaining, kImportPixelBudget - 6);
 }
 
-TEST(LoadPresetPattern, OnlyPngPatternsUnderTheirOwnType) {
+TEST(LoadPresetPattern, PngOrGimpPatternUnderItsOwnType) {
     const Bytes png = fixtures::EncodePng(1, 1, 1, {50});
-    // A JPEG's first bytes, and a GIMP pattern header ("GPAT" magic).
-    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0};
-    Bytes gimp_pattern;
-    for (uint32_t v : {25u, 1u, 1u, 1u, 1u}) fixtures::AppendBigEndian32(gimp_pattern, v);
-    gimp_pattern.insert(gimp_pattern.end(), {'G', 'P', 'A', 'T', 0, 50});
+    const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0};  // a JPEG's first bytes
+    const Bytes gimp_pattern = fixtures::GimpPattern(1, 1, 1, {50});
     struct Case {
         const char* what;
         const char* type;
@@ -267,18 +272,143 @@ TEST(LoadPresetPattern, OnlyPngPatternsUnderTheirOwnType) {
         Bytes file;
         TipOutcome outcome;
     } cases[] = {
+        // The bytes decide the format, not the name.
         {"png named jpg is still read", "patterns", "p.jpg", png, TipOutcome::Loaded},
+        {"gimp pattern", "patterns", "p.pat", gimp_pattern, TipOutcome::Loaded},
+        {"gimp pattern named png", "patterns", "p.png", gimp_pattern, TipOutcome::Loaded},
         {"jpeg", "patterns", "p.jpg", jpeg, TipOutcome::Unreadable},
-        {"gimp pattern", "patterns", "p.pat", gimp_pattern, TipOutcome::Unreadable},
+        {"damaged gimp pattern", "patterns", "p.pat", Bytes(gimp_pattern.begin(), gimp_pattern.end() - 1),
+         TipOutcome::Unreadable},
         {"only a tip of that name", "brushes", "p.png", png, TipOutcome::Unreadable},
     };
     for (const Case& c : cases) {
         Loader loader(c.type, c.name, c.file);
         EXPECT_EQ(LoadPresetPattern(loader.source(), c.name, loader.brush), c.outcome) << c.what;
         const bool loaded = c.outcome == TipOutcome::Loaded;
-        EXPECT_EQ(loader.brush.texture.empty(), !loaded) << c.what;
+        EXPECT_EQ(loader.brush.texture.pixels, loaded ? Bytes{50} : Bytes{}) << c.what;
         EXPECT_EQ(loader.brush.params.has_texture, loaded ? 1u : 0u) << c.what;
     }
+}
+
+TEST(FindResource, PathNamesFallBackToTheirLastComponent) {
+    using fixtures::ZipMember;
+    const Bytes a{1, 2, 3}, b{4, 5}, z{6};
+    const std::vector<ZipMember> members = {{.name = "patterns/p.png", .data = a},
+                                            {.name = "brushes/p.png", .data = b}};
+    const NameLookup cases[] = {
+        {"a path from another machine", "patterns", "D:/Users/me/krita/patterns/p.png", a},
+        {"a path with backslashes", "patterns", "C:\\krita\\p.png", a},
+        {"a bundle reference", "patterns", "bundle://D:/k/Krita_4.bundle:patterns/p.png", a},
+        {"a tip of the same last name", "brushes", "/home/me/patterns/p.png", b},
+        {"another last name", "patterns", "D:/patterns/q.png", std::nullopt},
+        {"a name ending in a separator", "patterns", "D:/patterns/", std::nullopt},
+    };
+    BundleSource bundle(members);
+    for (const NameLookup& c : cases) EXPECT_EQ(Find(bundle.source, c.type, c.name), c.found) << c.what;
+
+    // The embedded resources are searched by the last component too.
+    EmbeddedSource embedded(EmbeddedResource("patterns", "p.png", a));
+    EXPECT_EQ(Find(embedded.source, "patterns", "/home/me/p.png"), a);
+
+    // The name as given wins: the key patterns/dir/p.png before patterns/p.png.
+    BundleSource keyed({{.name = "patterns/p.png", .data = z}, {.name = "patterns/dir/p.png", .data = a}});
+    EXPECT_EQ(Find(keyed.source, "patterns", "dir/p.png"), a);
+    // An embedded resource under the whole name wins over one under its last component.
+    EmbeddedSource both(EmbeddedResource("patterns", "p.png", z) + EmbeddedResource("patterns", "D:/p.png", a));
+    EXPECT_EQ(Find(both.source, "patterns", "D:/p.png"), a);
+}
+
+// A preset's copy of its pattern in its settings: Base64 of the file, once
+// or twice over.
+TEST(LoadPresetPattern, InlineCopyStandsInWhenNoPlaceHoldsTheName) {
+    using fixtures::Base64;
+    using fixtures::ZipMember;
+    const Bytes wide = fixtures::EncodePng(2, 1, 1, {10, 200});  // the inline copy: 2 x 1
+    const Bytes small = fixtures::EncodePng(1, 1, 1, {99});      // a file found by name: 1 x 1
+    const std::string once = Base64(wide);
+    const std::string twice = Base64(fixtures::BytesOf(once));
+    // A member that the directory lists but that does not inflate.
+    const ZipMember broken{.name = "patterns/p.png", .data = small, .deflate = true, .raw = Bytes{0xFF, 0xFF}};
+    struct Case {
+        const char* what;
+        std::string text;                              // the preset text, for a preset file
+        std::optional<std::vector<ZipMember>> bundle;  // the members, for a bundle
+        std::string inline_copy;
+        Bytes texture;  // empty when Unreadable
+    } cases[] = {
+        {"once", "", std::nullopt, once, {10, 200}},
+        {"twice", "", std::nullopt, twice, {10, 200}},
+        {"twice, the inner text in lines",
+         "",
+         std::nullopt,
+         Base64(fixtures::BytesOf(once.substr(0, 8) + "\r\n" + once.substr(8))),
+         {10, 200}},
+        {"a gimp pattern", "", std::nullopt, Base64(fixtures::GimpPattern(1, 1, 3, {0, 0, 255})), {28}},
+        {"in a bundle", "", std::vector<ZipMember>{{.name = "patterns/other.png", .data = small}}, twice, {10, 200}},
+        {"not Base64 at all", "", std::nullopt, "!!!!", {}},
+        {"Base64 of junk", "", std::nullopt, Base64({1, 2, 3, 4}), {}},
+        {"Base64 of junk, twice", "", std::nullopt, Base64(fixtures::BytesOf(Base64({1, 2, 3, 4}))), {}},
+        {"no copy", "", std::nullopt, "", {}},
+        // Every place that holds the name comes first, and decides.
+        {"embedded by name", EmbeddedResource("patterns", "D:/x/p.png", small), std::nullopt, twice, {99}},
+        {"embedded by last name", EmbeddedResource("patterns", "p.png", small), std::nullopt, twice, {99}},
+        {"member by last name", "", std::vector<ZipMember>{{.name = "patterns/p.png", .data = small}}, twice, {99}},
+        {"member that does not unpack", "", std::vector<ZipMember>{broken}, twice, {}},
+    };
+    for (const Case& c : cases) {
+        std::optional<EmbeddedSource> embedded;
+        std::optional<BundleSource> bundle;
+        ResourceSource* source;
+        if (c.bundle) {
+            source = &bundle.emplace(*c.bundle).source;
+        } else {
+            source = &embedded.emplace(c.text).source;
+        }
+        ImportedBrush brush;
+        const bool loaded = !c.texture.empty();
+        EXPECT_EQ(LoadPresetPattern(*source, "D:/x/p.png", brush, c.inline_copy),
+                  loaded ? TipOutcome::Loaded : TipOutcome::Unreadable)
+            << c.what;
+        EXPECT_EQ(brush.texture.pixels, c.texture) << c.what;
+        EXPECT_EQ(brush.params.has_texture, loaded ? 1u : 0u) << c.what;
+        EXPECT_EQ(source->budget.remaining, kImportPixelBudget - c.texture.size()) << c.what;
+    }
+}
+
+// A preset file whose pack lies on disk around it:
+//   pack/paintoppresets/a.kpp   (the preset; only its path is used)
+//   pack/paintoppresets/beside.png, both.png
+//   pack/brushes/t.gbr, both.png
+//   pack/patterns/p.png
+TEST(FindResource, PresetFileLooksBesideItselfThenInItsPack) {
+    fixtures::TempDir dir;
+    const Bytes beside{1}, tip{2}, pattern{3}, beside_both{4}, pack_both{5}, embedded{6};
+    dir.Write("pack/paintoppresets/beside.png", beside);
+    dir.Write("pack/paintoppresets/both.png", beside_both);
+    dir.Write("pack/brushes/t.gbr", tip);
+    dir.Write("pack/brushes/both.png", pack_both);
+    dir.Write("pack/patterns/p.png", pattern);
+    const NameLookup cases[] = {
+        {"a tip in ../brushes", "brushes", "t.gbr", tip},
+        {"a pattern in ../patterns", "patterns", "p.png", pattern},
+        {"by the last component", "brushes", "C:/Users/me/brushes/t.gbr", tip},
+        {"beside the preset", "patterns", "beside.png", beside},
+        {"beside before the pack", "brushes", "both.png", beside_both},
+        {"a pattern is not a tip", "brushes", "p.png", std::nullopt},
+        {"a tip is not a pattern", "patterns", "t.gbr", std::nullopt},
+        {"no such file", "brushes", "none.gbr", std::nullopt},
+        {"a folder's name", "brushes", "x/..", std::nullopt},
+        {"nothing after the last separator", "brushes", "brushes/", std::nullopt},
+    };
+    EmbeddedSource preset(EmbeddedResource("brushes", "inside.gbr", embedded));
+    preset.source.preset_path = (dir.path() / "pack" / "paintoppresets" / "a.kpp").string();
+    for (const NameLookup& c : cases) EXPECT_EQ(Find(preset.source, c.type, c.name), c.found) << c.what;
+
+    // What the preset embeds comes first; a source without a path never looks on disk.
+    dir.Write("pack/paintoppresets/inside.gbr", beside);
+    EXPECT_EQ(Find(preset.source, "brushes", "inside.gbr"), embedded);
+    preset.source.preset_path.clear();
+    EXPECT_EQ(Find(preset.source, "brushes", "t.gbr"), std::nullopt);
 }
 
 TEST(LoadPresetPattern, BudgetDecidesBetweenLoadedAndOverBudget) {

@@ -21,8 +21,8 @@ void AppendLittleEndian32(Bytes& out, uint32_t value) {
     for (int shift = 0; shift <= 24; shift += 8) out.push_back(uint8_t(value >> shift));
 }
 
-Bytes GimpBrush(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const Bytes& pixels,
-                const std::string& name, uint32_t version) {
+Bytes GimpBrush(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const Bytes& pixels, const std::string& name,
+                uint32_t version) {
     Bytes out;
     uint32_t header_size = 28 + (name.empty() ? 0 : uint32_t(name.size()) + 1);
     AppendBigEndian32(out, header_size);
@@ -36,6 +36,21 @@ Bytes GimpBrush(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const
         out.insert(out.end(), name.begin(), name.end());
         out.push_back(0);
     }
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+Bytes GimpPattern(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const Bytes& pixels,
+                  const std::string& name, uint32_t version) {
+    Bytes out;
+    AppendBigEndian32(out, 24 + uint32_t(name.size()) + 1);
+    AppendBigEndian32(out, version);
+    AppendBigEndian32(out, width);
+    AppendBigEndian32(out, height);
+    AppendBigEndian32(out, bytes_per_pixel);
+    out.insert(out.end(), {'G', 'P', 'A', 'T'});
+    out.insert(out.end(), name.begin(), name.end());
+    out.push_back(0);
     out.insert(out.end(), pixels.begin(), pixels.end());
     return out;
 }

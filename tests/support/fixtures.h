@@ -17,6 +17,10 @@ using Bytes = std::vector<uint8_t>;
 // name is given, then the pixels.
 Bytes GimpBrush(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const Bytes& pixels,
                 const std::string& name = "", uint32_t version = 2);
+// A GIMP pattern: 24-byte big-endian header (header size, version, width,
+// height, bytes per pixel, "GPAT"), the name and its NUL, then the pixels.
+Bytes GimpPattern(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const Bytes& pixels,
+                  const std::string& name = "pattern", uint32_t version = 1);
 // A hose: name line, parameter line, then the tips one after another.
 Bytes GimpHose(const std::string& name, const std::string& parameters, const std::vector<Bytes>& tips);
 

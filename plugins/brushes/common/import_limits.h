@@ -19,7 +19,7 @@ inline constexpr uint64_t kMaxDecoderAllocation = 268435456;  // 256 MiB
 // One archive member, unpacked.
 inline constexpr uint64_t kMaxZipMemberBytes = 268435456;  // 256 MiB
 
-// Sides of one GIMP tip and of one BMP bitmap, in pixels.
+// Sides of one GIMP tip or pattern and of one BMP bitmap, in pixels.
 inline constexpr uint32_t kMaxTipSide = 4096;
 inline constexpr int32_t kMaxBitmapSide = 4096;
 

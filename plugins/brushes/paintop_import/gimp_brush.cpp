@@ -14,11 +14,6 @@ namespace {
 
 constexpr uint64_t kGimpHeaderMinimum = 28;
 
-uint32_t ReadBigEndian32(std::span<const uint8_t> bytes, uint64_t at) {
-    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
-           uint32_t(bytes[at + 3]);
-}
-
 }  // namespace
 
 bool ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane& plane, std::string* name,
@@ -53,8 +48,7 @@ bool ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane
         for (size_t i = 0; i < grey.size(); ++i) {
             const uint8_t* rgba = source + 4 * i;
             uint32_t alpha = rgba[3];
-            grey[i] = color_as_mask ? uint8_t((255 - Luma(rgba[0], rgba[1], rgba[2])) * alpha / 255)
-                                    : uint8_t(alpha);
+            grey[i] = color_as_mask ? uint8_t((255 - Luma(rgba[0], rgba[1], rgba[2])) * alpha / 255) : uint8_t(alpha);
         }
     }
     plane.width = int32_t(width);
@@ -100,8 +94,8 @@ static bool LoadPngTip(std::string_view file_name, std::span<const uint8_t> byte
     return true;
 }
 
-bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane,
-                  std::string* name, int32_t* tip_count, bool color_as_mask) {
+bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name,
+                  int32_t* tip_count, bool color_as_mask) {
     if (tip_count != nullptr) *tip_count = 1;
     std::string extension = FileExtensionOf(file_name);
     if (extension == "gih") return ReadGimpHose(bytes, plane, name, tip_count, color_as_mask);

@@ -80,6 +80,11 @@ void MapTipImage(std::string_view definition, float scale, float reduced_angle, 
     // Any value but 0 keeps colour as mask; text that is not a number reads as 0.
     const bool color_as_mask = ReadAttributeNumber(definition, "Brush", "ColorAsMask", 1.0f) != 0.0f;
     if (file_name.empty()) return;
+    if (FileExtensionOf(file_name) == "svg") {
+        AddNote(p, "tip \"" + file_name + "\" is a vector tip: round dab used");
+        p.size = -1.0f;
+        return;
+    }
 
     int32_t tip_count = 1;
     switch (LoadPresetTip(source, file_name, color_as_mask, brush, &tip_count)) {
@@ -144,7 +149,7 @@ void MapTexture(std::string_view xml, ResourceSource& source, ImportedBrush& bru
     if (file_name.empty()) file_name = DecodeXmlEntities(ParamText(xml, "Texture/Pattern/Name"));
     if (file_name.empty()) return;
 
-    switch (LoadPresetPattern(source, file_name, brush)) {
+    switch (LoadPresetPattern(source, file_name, brush, ParamText(xml, "Texture/Pattern/Pattern"))) {
         case TipOutcome::Loaded: {
             p.texture_strength = ReadParamNumber(xml, "Texture/Strength/Value", 1.0f);
             p.texture_scale = ReadParamNumber(xml, "Texture/Pattern/Scale", 1.0f);

@@ -9,8 +9,9 @@
 
 namespace velmo {
 
-// A preset file finds its tips and patterns only among the resources
-// embedded in its own text, under a budget of its own.
+// A preset file finds its tips and patterns among the resources embedded in
+// its own text, in its settings, or on disk in its pack, under a budget of
+// its own.
 int32_t ImportPresetFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
                          std::string& message) {
     std::string xml;
@@ -20,6 +21,7 @@ int32_t ImportPresetFile(std::string_view path, std::span<const uint8_t> bytes, 
     }
     ResourceSource source;
     source.preset_text = &xml;
+    source.preset_path = std::string(path);
     ImportedBrush brush;
     MapPreset(xml, FileStemOf(path), source, brush);
     result.brushes.push_back(std::move(brush));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gimp_brush.h"
+#include "gimp_pattern.h"
 #include "image_decoders.h"
 #include "paths.h"
 #include "preset_xml.h"
@@ -17,6 +18,13 @@ constexpr std::string_view kResourceClose = "</resource>";
 constexpr std::string_view kCdataOpen = "<![CDATA[";
 constexpr std::string_view kCdataClose = "]]>";
 
+// What one place says about a name: it does not hold it, it holds it and
+// `out` has the bytes, or it holds it but the bytes did not come out.  Only
+// Absent lets the search go on.
+enum class Lookup { Absent, Found, Broken };
+
+Lookup FoundWhen(bool bytes_came_out) { return bytes_came_out ? Lookup::Found : Lookup::Broken; }
+
 // A bundle member is found by its full key (type/name) or by its bare file
 // name, but only inside the type's folder, so that a pattern is never taken
 // for a tip of the same name.  Null when no member is taken.
@@ -30,32 +38,90 @@ const ZipEntry* FindArchiveMember(const ResourceSource& source, std::string_view
     return nullptr;
 }
 
+Lookup FindInArchive(const ResourceSource& source, std::string_view type, std::string_view file_name,
+                     std::vector<uint8_t>& out) {
+    if (!source.archive.has_value()) return Lookup::Absent;
+    const ZipEntry* entry = FindArchiveMember(source, type, file_name);
+    if (entry == nullptr) return Lookup::Absent;
+    return FoundWhen(ExtractZipMember(*source.archive, *entry, out));
+}
+
 // Resources embedded in the preset's own text: <resource type=".."
 // filename="..">, Base64 in a CDATA section, </resource>.
-bool FindEmbedded(std::string_view text, std::string_view type, std::string_view file_name, std::vector<uint8_t>& out) {
+Lookup FindEmbedded(const ResourceSource& source, std::string_view type, std::string_view file_name,
+                    std::vector<uint8_t>& out) {
+    if (source.preset_text == nullptr) return Lookup::Absent;
+    const std::string_view text = *source.preset_text;
     size_t from = 0;
     for (;;) {
         const size_t open = text.find(kResourceOpen, from);
-        if (open == std::string_view::npos) return false;
+        if (open == std::string_view::npos) return Lookup::Absent;
         const size_t tag_end = text.find('>', open + kResourceOpen.size());
-        if (tag_end == std::string_view::npos) return false;
+        if (tag_end == std::string_view::npos) return Lookup::Absent;
         const std::string_view tag = text.substr(open, tag_end + 1 - open);
         std::string resource_name, resource_type;
         FindAttribute(tag, "resource", "filename", resource_name);
         resource_name = DecodeXmlEntities(resource_name);  // compared with a decoded name
         FindAttribute(tag, "resource", "type", resource_type);
         const size_t close = text.find(kResourceClose, tag_end + 1);
-        if (close == std::string_view::npos) return false;
+        if (close == std::string_view::npos) return Lookup::Absent;
         const size_t cdata = text.find(kCdataOpen, tag_end + 1);
         if (resource_name == file_name && resource_type == type && cdata != std::string_view::npos && cdata < close) {
             const size_t data_start = cdata + kCdataOpen.size();
             size_t data_end = text.find(kCdataClose, data_start);
             if (data_end == std::string_view::npos || data_end > close) data_end = close;
             out = DecodeBase64(text.substr(data_start, data_end - data_start));
-            return !out.empty();
+            return FoundWhen(!out.empty());
         }
         from = close;
     }
+}
+
+// Presets made on other machines name their files by a path from there
+// ("D:/Users/.../x.png") or by a bundle reference ("bundle://...:patterns/x.png").
+std::string_view LastNameComponent(std::string_view name) {
+    const size_t separator = name.find_last_of("/\\:");
+    return separator == std::string_view::npos ? name : name.substr(separator + 1);
+}
+
+// Text made only of Base64 digits, padding and white space: what a copy
+// encoded twice gives after its first decoding.
+bool IsBase64Text(std::span<const uint8_t> bytes) {
+    for (uint8_t c : bytes) {
+        const bool digit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+                           c == '/' || c == '=';
+        if (!digit && c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    }
+    return true;
+}
+
+Lookup DecodeInlineCopy(std::string_view inline_copy, std::vector<uint8_t>& out) {
+    if (inline_copy.empty()) return Lookup::Absent;
+    out = DecodeBase64(inline_copy);
+    if (!out.empty() && IsBase64Text(out)) {
+        out = DecodeBase64(std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
+    }
+    return FoundWhen(!out.empty());
+}
+
+// A preset file's pack keeps it in paintoppresets/ and its tips and
+// patterns in brushes/ and patterns/ beside that folder.  The name is the
+// last component alone, so nothing outside those two folders is read.  The
+// exact name is tried; a file system that ignores case matches any case.
+Lookup FindOnDisk(const ResourceSource& source, std::string_view type, std::string_view name,
+                  std::vector<uint8_t>& out) {
+    // A name that is empty, "." or ".." makes a folder's path, which does
+    // not open as a file.
+    if (source.preset_path.empty()) return Lookup::Absent;
+    const std::string_view path = source.preset_path;
+    const size_t separator = path.find_last_of("/\\");
+    const std::string folder(separator == std::string_view::npos ? std::string_view() : path.substr(0, separator + 1));
+    for (const std::string& candidate :
+         {folder + std::string(name), folder + "../" + std::string(type) + "/" + std::string(name)}) {
+        if (ReadWholeFile(candidate, out)) return Lookup::Found;
+    }
+    out.clear();
+    return Lookup::Absent;
 }
 
 TipOutcome FailedOutcome(const ReadBudget& budget) {
@@ -65,15 +131,17 @@ TipOutcome FailedOutcome(const ReadBudget& budget) {
 }  // namespace
 
 bool FindResource(const ResourceSource& source, std::string_view type, std::string_view file_name,
-                  std::vector<uint8_t>& out) {
-    if (source.archive.has_value()) {
-        // The first member taken decides; one that does not unpack ends the search.
-        if (const ZipEntry* entry = FindArchiveMember(source, type, file_name)) {
-            return ExtractZipMember(*source.archive, *entry, out);
-        }
+                  std::vector<uint8_t>& out, std::string_view inline_copy) {
+    Lookup found = FindInArchive(source, type, file_name, out);
+    if (found == Lookup::Absent) found = FindEmbedded(source, type, file_name, out);
+    const std::string_view last = LastNameComponent(file_name);
+    if (found == Lookup::Absent && !last.empty() && last != file_name) {
+        found = FindEmbedded(source, type, last, out);
+        if (found == Lookup::Absent) found = FindInArchive(source, type, last, out);
     }
-    if (source.preset_text == nullptr) return false;
-    return FindEmbedded(*source.preset_text, type, file_name, out);
+    if (found == Lookup::Absent) found = DecodeInlineCopy(inline_copy, out);
+    if (found == Lookup::Absent) found = FindOnDisk(source, type, last, out);
+    return found == Lookup::Found;
 }
 
 TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, bool color_as_mask, ImportedBrush& brush,
@@ -95,28 +163,33 @@ TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, boo
     return FailedOutcome(source.budget);
 }
 
-TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name, ImportedBrush& brush) {
+bool DecodePatternImage(std::span<const uint8_t> bytes, GrayPlane& plane) {
+    if (LooksLikeGimpPattern(bytes)) return ReadGimpPattern(bytes, plane);
+    RgbaImage image;
+    if (!DecodePngRgba(bytes, image)) return false;
+    const size_t pixel_count = size_t(image.width) * size_t(image.height);
+    std::vector<uint8_t> grey(pixel_count);
+    const uint8_t* rgba = image.pixels.get();
+    for (size_t i = 0; i < pixel_count; ++i) grey[i] = uint8_t(Luma(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]));
+    plane.width = image.width;
+    plane.height = image.height;
+    plane.pixels = std::move(grey);
+    return true;
+}
+
+TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name, ImportedBrush& brush,
+                             std::string_view inline_copy) {
     brush.texture.clear();
     brush.params.has_texture = 0;
     if (source.budget.exhausted) return TipOutcome::OverBudget;
 
-    std::vector<uint8_t> bytes;
-    if (!FindResource(source, "patterns", file_name, bytes)) return FailedOutcome(source.budget);
     GrayPlane plane;
     {
-        // Every pattern is read as PNG, whatever its name says.
-        RgbaImage image;
-        if (!DecodePngRgba(bytes, image)) return FailedOutcome(source.budget);
-        const size_t pixel_count = size_t(image.width) * size_t(image.height);
-        plane.width = image.width;
-        plane.height = image.height;
-        plane.pixels.resize(pixel_count);
-        const uint8_t* rgba = image.pixels.get();
-        // Plain luminance, alpha ignored: light paper stays light.
-        for (size_t i = 0; i < pixel_count; ++i) {
-            plane.pixels[i] = uint8_t(Luma(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]));
+        std::vector<uint8_t> bytes;
+        if (!FindResource(source, "patterns", file_name, bytes, inline_copy) || !DecodePatternImage(bytes, plane)) {
+            return FailedOutcome(source.budget);
         }
-    }  // the RGBA pixels go before the plane is charged
+    }  // the file's bytes go before the plane is charged
     if (!TryCharge(source.budget, plane.byte_count())) return FailedOutcome(source.budget);
     brush.texture = std::move(plane);
     brush.params.has_texture = 1;

@@ -1,6 +1,7 @@
 // How a preset reaches the tips and patterns it names: embedded in its own
-// XML (a preset file) or as members of its bundle.  The loaders decode,
-// turn to grey and charge the import's budget.
+// XML (a preset file), as members of its bundle, as a copy kept in its
+// settings (patterns), or on disk beside a preset file.  The loaders
+// decode, turn to grey and charge the import's budget.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +17,14 @@
 
 namespace velmo {
 
-// One per import.  A preset file sets `preset_text`; a bundle sets
-// `archive` and `entries`.  All presets of one import share `budget`.
+// One per import.  A preset file sets `preset_text` and `preset_path`; a
+// bundle sets `archive` and `entries`.  All presets of one import share
+// `budget`.
 struct ResourceSource {
     std::optional<std::span<const uint8_t>> archive;  // the whole bundle file
     std::vector<ZipEntry> entries;                    // its members, directory order
     const std::string* preset_text = nullptr;         // the preset's XML, for a preset file
+    std::string preset_path;                          // the preset file on disk; empty for a bundle
     ReadBudget budget;
 };
 
@@ -31,17 +34,31 @@ enum class TipOutcome {
     OverBudget,  // the budget is exhausted, before or by this image
 };
 
-// Finds the file `file_name` of `type` ("brushes" or "patterns").
+// Finds the file `file_name` of `type` ("brushes" or "patterns").  The
+// name as given is looked up among the bundle's members, then among the
+// embedded resources.  When neither holds it, the name's last component
+// (after the last '/', '\\' or ':') is looked up among the embedded
+// resources and the members; then `inline_copy`, the Base64 text of the
+// file that a preset may keep in its settings (once or twice encoded),
+// decides; then a preset file looks on disk, beside itself and in the
+// "../brushes/" or "../patterns/" folder of its pack.  The first place that
+// holds the name decides, even when its bytes do not unpack.
 bool FindResource(const ResourceSource& source, std::string_view type, std::string_view file_name,
-                  std::vector<uint8_t>& out);
+                  std::vector<uint8_t>& out, std::string_view inline_copy = {});
 
 // Fills the brush's tip plane and has_tip; `tip_count` (optional) gets the
 // tip count when Loaded.
-TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, bool color_as_mask,
-                         ImportedBrush& brush, int32_t* tip_count);
+TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, bool color_as_mask, ImportedBrush& brush,
+                         int32_t* tip_count);
 
-// Fills the brush's texture plane and has_texture.
-TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name, ImportedBrush& brush);
+// Fills the brush's texture plane and has_texture; `inline_copy` is the
+// preset's own Base64 copy of the pattern, or empty.
+TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name, ImportedBrush& brush,
+                             std::string_view inline_copy = {});
+
+// A pattern's bytes, a GIMP pattern or a PNG whatever its name says, to
+// grey by plain luminance with alpha ignored.
+bool DecodePatternImage(std::span<const uint8_t> bytes, GrayPlane& plane);
 
 // The plane turned by `turns` quarter turns clockwise (negative turns go
 // the other way).

@@ -82,6 +82,18 @@ Bytes BundleWithTip(const fixtures::ZipMember& tip) {
     return fixtures::ZipArchive({{"paintoppresets/tip.kpp", fixtures::KppFile(xml, "tEXt")}, tip});
 }
 
+// A preset file whose paper texture is the pattern p.pat, embedded as
+// `embedded` when given, and kept in its settings as `inline_copy`.
+Bytes TexturedPreset(const Bytes& embedded, const std::string& inline_copy) {
+    const std::string xml =
+        fixtures::PresetXml("Textured", "paintbrush",
+                            {{"Texture/Pattern/Enabled", "true"},
+                             {"Texture/Pattern/PatternFileName", "p.pat"},
+                             {"Texture/Pattern/Pattern", inline_copy}},
+                            embedded.empty() ? "" : fixtures::EmbeddedResource("patterns", "p.pat", embedded));
+    return fixtures::KppFile(xml, "tEXt");
+}
+
 // A raw Deflate stream of `count` zeros: the zlib stream without its
 // 2-byte header and 4-byte check value.
 Bytes RawZeros(uint64_t count) {
@@ -110,6 +122,10 @@ TEST(Ceilings, ClaimsBeyondTheBytesAllocateNothingLarge) {
         {"bundle member one byte past its ceiling", "b.bundle", BundleWithTip(past_ceiling)},
         {"bundle tip whose PNG header claims 2^31 squared", "c.bundle",
          BundleWithTip({"brushes/tip.png", huge_header})},
+        {"embedded GIMP pattern claiming 4096 x 4096 x 4", "d.kpp",
+         TexturedPreset(fixtures::GimpPattern(4096, 4096, 4, Bytes(16)), "")},
+        {"pattern copy in the settings whose PNG header claims 2^31 squared", "e.kpp",
+         TexturedPreset({}, fixtures::Base64(fixtures::BytesOf(fixtures::Base64(huge_header))))},
     };
     fixtures::TempDir dir;
     for (const auto& c : cases) {
@@ -120,7 +136,10 @@ TEST(Ceilings, ClaimsBeyondTheBytesAllocateNothingLarge) {
         // The file itself, a copy of a member or two, and small things.
         EXPECT_LT(outcome.figures.largest_request, 2 * kMiB) << c.what;
         EXPECT_LT(outcome.figures.peak_bytes, 4 * kMiB) << c.what;
-        for (const ImportedBrush& brush : outcome.brushes) EXPECT_EQ(brush.params.has_tip, 0u) << c.what;
+        for (const ImportedBrush& brush : outcome.brushes) {
+            EXPECT_EQ(brush.params.has_tip, 0u) << c.what;
+            EXPECT_EQ(brush.params.has_texture, 0u) << c.what;
+        }
     }
 }
 
