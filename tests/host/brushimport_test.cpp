@@ -43,7 +43,7 @@ struct Outcome {
 // `dir`.  With `terminal`, stderr is a pseudo-terminal that `script` keeps.
 Outcome RunBrushimport(const fixtures::TempDir& dir, const std::vector<std::string>& arguments, bool terminal = false) {
     std::string command = ShellQuoted(VELMO_BRUSHIMPORT);
-    for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
+    for (const std::string& argument : arguments) command.append(1, ' ').append(ShellQuoted(argument));
     const std::string out = (dir.path() / "stdout.txt").string(), err = (dir.path() / "stderr.txt").string();
     command += " > " + ShellQuoted(out);
     if (terminal) {

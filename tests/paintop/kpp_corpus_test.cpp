@@ -36,7 +36,8 @@ std::vector<fs::path> CorpusPresets() {
 std::optional<std::string> TagAttribute(std::string_view text, size_t open, std::string_view attribute) {
     const size_t tag_end = text.find('>', open);
     const std::string_view tag = text.substr(open, tag_end == std::string_view::npos ? tag_end : tag_end - open);
-    const std::string pattern = " " + std::string(attribute) + "=\"";
+    std::string pattern(1, ' ');  // appended: GCC 12 at -O3 misreads " " + string (-Wrestrict)
+    pattern.append(attribute).append("=\"");
     const size_t at = tag.find(pattern);
     if (at == std::string_view::npos) return std::nullopt;
     const size_t start = at + pattern.size();

@@ -187,7 +187,7 @@ TEST(DecodeBase64, SkipsJunkAndStopsAtEquals) {
     B all(256 * 3 + 1);
     for (size_t i = 0; i < all.size(); ++i) all[i] = uint8_t(i * 7 + i / 256);
     std::string text = EncodeBase64(all);
-    for (size_t i = 76; i < text.size(); i += 77) text.insert(i, "\n");  // broken into lines
+    for (size_t i = 76; i < text.size(); i += 77) text.insert(i, 1, '\n');  // broken into lines
     EXPECT_EQ(DecodeBase64(text), all);
 }
 

@@ -73,7 +73,8 @@ TEST(ParseIni, CrLfParsesLikeLf) {
 
 TEST(ParseIni, StopsAtTheEntryCap) {
     std::string text = "[ToolParam]\n";
-    for (int i = 0; i < 4100; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 4100; ++i)
+        text.append(1, 'k').append(std::to_string(i)).append("=").append(std::to_string(i)) += '\n';
     IniDocument document = Parse(text);
     ASSERT_EQ(document.entries.size(), 4096u);
     EXPECT_EQ(document.entries.back().key, "k4095");

@@ -204,7 +204,7 @@ TEST_F(SaiDriver, FullKeyTableIsNotedLast) {
     for (const Case& c : cases) {
         // c.keys key lines: the id first, the quality key last.
         std::string text = "[ToolParam]\r\nid=0\r\n";
-        for (int i = 2; i < c.keys; ++i) text += "k" + std::to_string(i) + "=1\r\n";
+        for (int i = 2; i < c.keys; ++i) text.append(1, 'k').append(std::to_string(i)) += "=1\r\n";
         text += "qual=1\r\n";
         Import import(dir.Write("many.ini", fixtures::BytesOf(text)));
         ASSERT_EQ(import.status, VELMO_OK) << c.keys;

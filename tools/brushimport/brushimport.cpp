@@ -15,6 +15,7 @@
 #include "progress.h"
 #include "record_text.h"
 #include "report.h"
+#include "velmo_version.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -74,6 +75,7 @@ const char kUsage[] =
     "                  beside brushimport (may be given more than once); a file\n"
     "                  whose extension no plug-in lists goes to the first one\n"
     "  --help          show this text\n"
+    "  --version       print brushimport's version, which is the plug-ins' too\n"
     "  --              every argument after it is a FILE\n"
     "\n"
     "While several files or a bundle are imported, a progress line is shown\n"
@@ -164,6 +166,9 @@ std::optional<int> ParseArguments(const std::vector<std::string>& arguments, Opt
         } else if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (argument == "--version") {
+            std::printf("brushimport %s\n", VELMO_VERSION_TEXT);
+            return 0;
         } else if (argument == "--json") {
             options.json = true;
         } else if (argument == "--plugin" || argument == "--out") {
@@ -235,7 +240,10 @@ int Run(const std::vector<std::string>& arguments) {
         // A file no plug-in lists still goes to the first one, which then
         // says in its own words that it does not read it.
         if (chosen == nullptr) chosen = &plugins.front();
-        const std::string counter = "[" + std::to_string(f + 1) + "/" + std::to_string(options.files.size()) + "] ";
+        // Appended, not `"literal" + string`: GCC 12 at -O3 takes that for an
+        // overlapping copy (-Wrestrict).
+        std::string counter(1, '[');
+        counter.append(std::to_string(f + 1)).append("/").append(std::to_string(options.files.size())).append("] ");
         const std::string shown = PrintableText(file), short_name = PrintableText(FileNameOf(file));
         progress.Show(counter + "importing " + short_name, true);
         FileOutcome outcome =

@@ -27,7 +27,10 @@ void ProgressLine::Show(const std::string& text, bool urgent) {
     if (!urgent && now - last_drawn_ < kRedrawInterval) return;
     last_drawn_ = now;
     size_t columns = 0;
-    std::string line = "\r" + CutToColumns(text, kColumns, columns);
+    // Appended, not `"literal" + string`: GCC 12 at -O3 takes that for an
+    // overlapping copy (-Wrestrict).
+    std::string line(1, '\r');
+    line.append(CutToColumns(text, kColumns, columns));
     if (columns < shown_columns_) line.append(shown_columns_ - columns, ' ');
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
@@ -36,7 +39,9 @@ void ProgressLine::Show(const std::string& text, bool urgent) {
 
 void ProgressLine::Clear() {
     if (!enabled_ || shown_columns_ == 0) return;
-    std::fputs(("\r" + std::string(shown_columns_, ' ') + "\r").c_str(), stderr);
+    std::string blank(1, '\r');
+    blank.append(shown_columns_, ' ').push_back('\r');
+    std::fputs(blank.c_str(), stderr);
     std::fflush(stderr);
     shown_columns_ = 0;
 }

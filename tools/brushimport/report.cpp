@@ -238,7 +238,13 @@ std::string CurvePlot(const char* title, const float (&points)[16][2], uint32_t 
     auto y_of = [&](double y) { return bottom - (y - y_low) / (y_high - y_low) * (bottom - top); };
     std::string line, dots, listing;
     for (uint32_t i = 0; i < shown; ++i) {
-        listing += "(" + FloatText(points[i][0]) + ", " + FloatText(points[i][1]) + ") ";
+        // Appended, not `"literal" + string`: GCC 12 at -O3 takes that for an
+        // overlapping copy (-Wrestrict).
+        listing.append(1, '(')
+            .append(FloatText(points[i][0]))
+            .append(", ")
+            .append(FloatText(points[i][1]))
+            .append(") ");
         if (!std::isfinite(points[i][0]) || !std::isfinite(points[i][1])) continue;
         const std::string xy[] = {Coordinate(x_of(points[i][0])), Coordinate(y_of(points[i][1]))};
         line += xy[0] + "," + xy[1] + " ";

@@ -7,11 +7,12 @@
 #include "parametric_brush.h"
 #include "paths.h"
 #include "plugin_frame.h"
+#include "velmo_version.h"
 
 namespace velmo {
 
 const VelmoPluginInfo kPluginInfo = {
-    sizeof(VelmoPluginInfo), 9, VELMO_TABLE_VERSION, 0, "rhu.paintop_import", "Krita brushes", "1.1",
+    sizeof(VelmoPluginInfo), 9, VELMO_TABLE_VERSION, 0, "rhu.paintop_import", "Krita brushes", VELMO_VERSION_TEXT,
 };
 
 const char kPluginExtensions[] = "kpp;bundle;gih;vbr;gbr";

@@ -35,10 +35,15 @@ float ConvertNumber(std::string_view text, float fallback) { return ReadFloatOr(
 
 bool FindAttribute(std::string_view text, std::string_view tag, std::string_view attribute, std::string& out,
                    size_t from) {
-    const size_t element = text.find("<" + std::string(tag), from);
+    // Built by appending: GCC 12 at -O3 misreads `"<" + std::string(tag)` as
+    // an overlapping copy (-Wrestrict).
+    std::string open_tag(1, '<');
+    open_tag.append(tag);
+    const size_t element = text.find(open_tag, from);
     if (element == std::string_view::npos) return false;
     const size_t tag_end = text.find('>', element);
-    const std::string pattern = " " + std::string(attribute) + "=\"";
+    std::string pattern(1, ' ');
+    pattern.append(attribute).append("=\"");
     const size_t found = text.find(pattern, element);
     if (found == std::string_view::npos) return false;
     if (tag_end != std::string_view::npos && found > tag_end) return false;  // must begin inside the opening tag

@@ -60,9 +60,13 @@ bool ImportBareBitmap(std::string_view path, ImportedBrush& brush, std::string* 
             // SAI grows a whole bristle brush from such a field; there is
             // nothing to load.
             if (error != nullptr) {
-                *error = "\"" + FileNameOf(path) +
-                         "\" is a bristle field (elemap): SAI computes a whole bristle brush from it and Velmo has no "
-                         "tip that means the same thing";
+                // Appended rather than `"\"" + name`, which GCC 12 at -O3
+                // misreads as an overlapping copy (-Wrestrict).
+                error->assign(1, '"')
+                    .append(FileNameOf(path))
+                    .append(
+                        "\" is a bristle field (elemap): SAI computes a whole bristle brush from it and Velmo has no "
+                        "tip that means the same thing");
             }
             return false;
         case BitmapFolderClass::ScatterTip:

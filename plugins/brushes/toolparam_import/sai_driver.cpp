@@ -13,11 +13,13 @@
 #include "sai_mapping.h"
 #include "sai_resources.h"
 #include "shape_texture.h"
+#include "velmo_version.h"
 
 namespace velmo {
 
 const VelmoPluginInfo kPluginInfo = {
-    sizeof(VelmoPluginInfo), 7, VELMO_TABLE_VERSION, 0, "rhu.toolparam_import", "PaintTool SAI brushes", "1.1",
+    sizeof(VelmoPluginInfo), 7, VELMO_TABLE_VERSION, 0, "rhu.toolparam_import", "PaintTool SAI brushes",
+    VELMO_VERSION_TEXT,
 };
 
 const char kPluginExtensions[] = "ini;conf;bmp";
