@@ -16,6 +16,12 @@ inline constexpr uint64_t kImportPixelBudget = 268435456;  // 256 MiB
 // Any single allocation that the image decoder may make.
 inline constexpr uint64_t kMaxDecoderAllocation = 268435456;  // 256 MiB
 
+// Decoded bundle tips and patterns kept aside for the presets that name
+// them again.  Real bundles keep a few MiB of them; an image that would
+// pass this is decoded again for each preset instead, so the kept copies
+// never double the pixel budget's memory.
+inline constexpr uint64_t kMaxSharedDecodedBytes = 33554432;  // 32 MiB
+
 // One archive member, unpacked.
 inline constexpr uint64_t kMaxZipMemberBytes = 268435456;  // 256 MiB
 

@@ -154,29 +154,30 @@ using ImageDecoder = bool (*)(std::string_view file_name, std::span<const uint8_
 
 // A bundle member that the name finds first decides the lookup, so its
 // image is decoded once per import and way of reading and kept for the
-// presets that name it later; null when the name finds no member.
+// presets that name it later, as long as the kept images stay within
+// kMaxSharedDecodedBytes; a larger one is decoded into `own` and not kept.
+// Null when the name finds no member.
 const DecodedImage* DecodeMemberOnce(ResourceSource& source, std::string_view type, std::string_view file_name,
-                                     bool color_as_mask, ImageDecoder decode) {
+                                     bool color_as_mask, ImageDecoder decode, DecodedImage& own) {
     if (!source.archive.has_value()) return nullptr;
     const ZipEntry* entry = FindArchiveMember(source, type, file_name);
     uint64_t data_offset = 0;
     if (entry == nullptr || !LocateZipMember(*source.archive, *entry, data_offset)) return nullptr;
     const auto key = std::make_tuple(data_offset, type.front(), color_as_mask);
-    auto found = source.decoded.find(key);
-    if (found == source.decoded.end()) {
-        DecodedImage image;
+    if (auto found = source.decoded.find(key); found != source.decoded.end()) return &found->second;
+    if (!source.failed_members.contains(data_offset)) {
         std::vector<uint8_t> bytes;
-        if (!source.failed_members.contains(data_offset)) {
-            if (ExtractZipMember(*source.archive, *entry, bytes)) {
-                image.loaded = decode(file_name, bytes, color_as_mask, image);
-            } else {
-                source.failed_members.insert(data_offset);
-            }
+        if (ExtractZipMember(*source.archive, *entry, bytes)) {
+            own.loaded = decode(file_name, bytes, color_as_mask, own);
+        } else {
+            source.failed_members.insert(data_offset);
         }
-        if (!image.loaded) image.plane.clear();
-        found = source.decoded.emplace(key, std::move(image)).first;
     }
-    return &found->second;
+    if (!own.loaded) own.plane.clear();
+    const uint64_t plane_bytes = own.plane.byte_count();
+    if (plane_bytes > kMaxSharedDecodedBytes - source.decoded_bytes) return &own;
+    source.decoded_bytes += plane_bytes;
+    return &source.decoded.emplace(key, std::move(own)).first->second;
 }
 
 }  // namespace
@@ -195,7 +196,8 @@ bool FindResource(const ResourceSource& source, std::string_view type, std::stri
     return found == Lookup::Found;
 }
 
-static bool DecodeTip(std::string_view file_name, std::span<const uint8_t> bytes, bool color_as_mask, DecodedImage& image) {
+static bool DecodeTip(std::string_view file_name, std::span<const uint8_t> bytes, bool color_as_mask,
+                      DecodedImage& image) {
     return LoadTipImage(file_name, bytes, image.plane, nullptr, &image.tip_count, color_as_mask);
 }
 
@@ -203,8 +205,8 @@ TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, boo
                          int32_t* tip_count) {
     // Once the budget is spent, later images are not even looked up.
     if (!source.budget.exhausted) {
-        const DecodedImage* shared = DecodeMemberOnce(source, "brushes", file_name, color_as_mask, DecodeTip);
         DecodedImage own;
+        const DecodedImage* shared = DecodeMemberOnce(source, "brushes", file_name, color_as_mask, DecodeTip, own);
         if (shared == nullptr) {
             std::vector<uint8_t> bytes;
             own.loaded =
@@ -212,7 +214,7 @@ TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, boo
         }
         const DecodedImage& image = shared != nullptr ? *shared : own;
         if (image.loaded && TryCharge(source.budget, image.plane.byte_count())) {
-            brush.tip = shared != nullptr ? shared->plane : std::move(own.plane);
+            brush.tip = shared != nullptr && shared != &own ? shared->plane : std::move(own.plane);
             brush.params.has_tip = 1;
             if (tip_count != nullptr) *tip_count = image.tip_count;
             return TipOutcome::Loaded;
@@ -247,8 +249,8 @@ TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name,
     brush.params.has_texture = 0;
     if (source.budget.exhausted) return TipOutcome::OverBudget;
 
-    const DecodedImage* shared = DecodeMemberOnce(source, "patterns", file_name, false, DecodePattern);
     DecodedImage own;
+    const DecodedImage* shared = DecodeMemberOnce(source, "patterns", file_name, false, DecodePattern, own);
     if (shared == nullptr) {
         std::vector<uint8_t> bytes;
         own.loaded =
@@ -256,7 +258,7 @@ TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name,
     }  // the file's bytes go before the plane is charged
     const DecodedImage& image = shared != nullptr ? *shared : own;
     if (!image.loaded || !TryCharge(source.budget, image.plane.byte_count())) return FailedOutcome(source.budget);
-    brush.texture = shared != nullptr ? shared->plane : std::move(own.plane);
+    brush.texture = shared != nullptr && shared != &own ? shared->plane : std::move(own.plane);
     brush.params.has_texture = 1;
     return TipOutcome::Loaded;
 }

@@ -39,9 +39,11 @@ struct ResourceSource {
     ReadBudget budget;
     // Bundle members are known by where their data starts, so records that
     // share one member share what became of it.  Each member is unpacked
-    // and decoded at most once per way of reading it (tip or pattern, and
-    // colour as mask or not); one that failed is not tried again.
+    // and decoded once per way of reading it (tip or pattern, and colour
+    // as mask or not) while the kept images fit kMaxSharedDecodedBytes;
+    // one that failed is not tried again.
     std::map<std::tuple<uint64_t, char, bool>, DecodedImage> decoded;
+    uint64_t decoded_bytes = 0;  // pixels held by `decoded`, at most kMaxSharedDecodedBytes
     std::set<uint64_t> failed_members;
     // Member names, whole and by their last part, to their entries in
     // directory order; built on the first lookup.
