@@ -12,12 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;
     const std::string xml(reinterpret_cast<const char*>(data), size);
 
+    const PresetSettings settings(xml);
     std::string value;
     FindAttribute(xml, "Preset", "name", value);
     FindAttribute(xml, "resource", "filename", value, size / 2);
     FindParam(xml, "brush_definition", value);
-    ReadParamBool(xml, "PressureSize", false);
-    ReadParamNumber(xml, "OpacityValue", 1.0f);
+    FindParam(settings, "brush_definition", value);
+    ReadParamBool(settings, "PressureSize", false);
+    ReadParamNumber(settings, "OpacityValue", 1.0f);
     ReadAttributeNumber(xml, "MaskGenerator", "diameter", 0.0f);
     DecodeBase64(xml);
     // Every reference is longer than the UTF-8 it stands for.
@@ -27,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool fuzzy = false, drawing_angle = false;
     fuzz::Require(ParseCurvePoints(xml, points) <= 16, "more than 16 curve points");
     fuzz::Require(ReadPressureSensor(xml, points, &fuzzy, &drawing_angle) <= 16, "more than 16 sensor points");
-    fuzz::Require(ReadSensorCurve(xml, "Size", points, &fuzzy, &drawing_angle) <= 16, "more than 16 size points");
+    fuzz::Require(ReadSensorCurve(settings, "Size", points, &fuzzy, &drawing_angle) <= 16, "more than 16 size points");
 
     ResourceSource source;
     source.preset_text = &xml;
