@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,15 +113,21 @@ std::string_view FileNameOf(std::string_view path) {
 
 // Decodes standard Base64, skipping bytes outside its alphabet, up to '='.
 std::vector<uint8_t> DecodeBase64(std::string_view text) {
-    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const auto kValues = [] {
+        std::array<int8_t, 256> values;
+        values.fill(-1);
+        const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (size_t i = 0; i < alphabet.size(); ++i) values[uint8_t(alphabet[i])] = int8_t(i);
+        return values;
+    }();
     std::vector<uint8_t> out;
     out.reserve(text.size() / 4 * 3);
     uint32_t bits = 0;
     int count = 0;
     for (char c : text) {
         if (c == '=') break;
-        const size_t value = kAlphabet.find(c);
-        if (value == std::string_view::npos) continue;
+        const int8_t value = kValues[uint8_t(c)];
+        if (value < 0) continue;
         bits = bits << 6 | uint32_t(value);
         if (++count == 4) {
             out.insert(out.end(), {uint8_t(bits >> 16), uint8_t(bits >> 8), uint8_t(bits)});
