@@ -1,9 +1,11 @@
-// Imports one bundle N times through the paintop_import library, as a host
-// does, and prints the wall time of each import and the process's peak
-// resident memory, set against the file's size plus the kept planes.
+// Imports one file N times through a plug-in library (paintop_import unless
+// PLUGIN names another), as a host does, and prints the wall time of each
+// import and the process's peak resident memory, set against the file's
+// size plus the kept planes.
 //
-//   bundle_bench BUNDLE [COUNT [PLUGIN]]
-//   bundle_bench --floor BUNDLE [COUNT]   the same file's unavoidable work alone
+//   bundle_bench FILE [COUNT [PLUGIN]]
+//   bundle_bench --floor FILE [COUNT]   the same file's unavoidable work alone
+//                                       (a bundle, a lone preset or a 24-bit BMP)
 #include <sys/resource.h>
 
 #include <algorithm>

@@ -2,11 +2,14 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 // stb_image's PNG decoder, compiled here for the bench alone.
 #define STB_IMAGE_IMPLEMENTATION
@@ -52,20 +55,199 @@ std::unique_ptr<uint8_t[]> Inflate(const uint8_t* data, size_t length, size_t si
     return status == Z_STREAM_END ? std::move(out) : nullptr;
 }
 
-// Inflates the compressed "preset" text of a preset file, if it has one.
-void InflatePresetText(const uint8_t* png, size_t length) {
+// A preset file's "preset" text: inside the file when stored plain, in
+// `owner` when inflated.
+struct PresetText {
+    std::unique_ptr<uint8_t[]> owner;
+    std::string_view text;
+};
+
+// Finds and, when compressed, inflates the preset text; empty when there is none.
+PresetText ReadPresetText(const uint8_t* png, size_t length) {
+    PresetText result;
     for (size_t at = 8; at + 12 <= length;) {
         const size_t chunk = Be32(png + at);
-        if (chunk > length - at - 12) return;
-        const uint8_t* data = png + at + 8;
+        if (chunk > length - at - 12) break;
+        const char* data = reinterpret_cast<const char*>(png + at + 8);
         const bool ztxt = std::memcmp(png + at + 4, "zTXt", 4) == 0;
         if ((ztxt || std::memcmp(png + at + 4, "tEXt", 4) == 0) && chunk > 7 && std::memcmp(data, "preset", 7) == 0) {
+            if (!ztxt) {
+                result.text = std::string_view(data + 7, chunk - 7);
+                break;
+            }
             size_t produced = 0;
-            if (ztxt) Inflate(data + 8, chunk - 8, 0, false, produced);
-            return;
+            result.owner = Inflate(png + at + 16, chunk - 8, 0, false, produced);
+            if (result.owner)
+                result.text = std::string_view(reinterpret_cast<const char*>(result.owner.get()), produced);
+            break;
         }
         at += chunk + 12;
     }
+    return result;
+}
+
+// The value of a <param name="KEY"> up to its </param>, without CDATA.
+std::string_view ParamValue(std::string_view text, std::string_view key) {
+    const size_t name = text.find("name=\"" + std::string(key) + "\"");
+    if (name == std::string_view::npos) return {};
+    const size_t open = text.find('>', name), close = text.find("</param>", name);
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
+    std::string_view value = text.substr(open + 1, close - open - 1);
+    if (value.starts_with("<![CDATA[") && value.ends_with("]]>")) value = value.substr(9, value.size() - 12);
+    return value;
+}
+
+// The value of ` attribute="..."` inside `text`.
+std::string_view AttributeValue(std::string_view text, std::string_view attribute) {
+    const std::string opening = " " + std::string(attribute) + "=\"";
+    const size_t start = text.find(opening);
+    if (start == std::string_view::npos) return {};
+    const size_t from = start + opening.size(), end = text.find('"', from);
+    return end == std::string_view::npos ? std::string_view() : text.substr(from, end - from);
+}
+
+std::string_view FileNameOf(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\:");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Decodes standard Base64, skipping bytes outside its alphabet, up to '='.
+std::vector<uint8_t> DecodeBase64(std::string_view text) {
+    static const auto kValues = [] {
+        std::array<int8_t, 256> values;
+        values.fill(-1);
+        const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (size_t i = 0; i < alphabet.size(); ++i) values[uint8_t(alphabet[i])] = int8_t(i);
+        return values;
+    }();
+    std::vector<uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        const int8_t value = kValues[uint8_t(c)];
+        if (value < 0) continue;
+        bits = bits << 6 | uint32_t(value);
+        if (++count == 4) {
+            out.insert(out.end(), {uint8_t(bits >> 16), uint8_t(bits >> 8), uint8_t(bits)});
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count >= 2) out.push_back(uint8_t(bits >> (6 * count - 8)));
+    if (count == 3) out.push_back(uint8_t(bits >> 2));
+    return out;
+}
+
+bool DecodePng(const uint8_t* data, size_t length) {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(data, int(length), &width, &height, &channels, 4);
+    stbi_image_free(pixels);
+    return pixels != nullptr;
+}
+
+// The images presets name, by file name, each with the first Base64 copy a
+// preset carries inline (a pattern's), for a name no member holds.
+using NamedImages = std::map<std::string, std::string, std::less<>>;
+
+// Adds the images a preset's text names: the brush definition's image (not
+// an automatic or vector tip) and, when texturing is on, the pattern.
+void AddNamedImages(std::string_view text, NamedImages& named) {
+    const std::string_view definition = ParamValue(text, "brush_definition");
+    const std::string_view tip = FileNameOf(AttributeValue(definition, "filename"));
+    if (AttributeValue(definition, "type") != "auto_brush" && !tip.empty() && !tip.ends_with(".svg")) {
+        named.try_emplace(std::string(tip));
+    }
+    if (ParamValue(text, "Texture/Pattern/Enabled") != "true") return;
+    std::string_view pattern = ParamValue(text, "Texture/Pattern/PatternFileName");
+    if (pattern.empty()) pattern = ParamValue(text, "Texture/Pattern/Name");
+    if (pattern.empty()) return;
+    std::string& inline_copy = named[std::string(FileNameOf(pattern))];
+    if (inline_copy.empty()) inline_copy = ParamValue(text, "Texture/Pattern/Pattern");
+}
+
+struct Member {
+    std::string_view name;
+    uint32_t method = 0, packed = 0, unpacked = 0, local = 0;
+};
+
+// A member's bytes: the archive's own when stored, else inflated into
+// `holder`; null when it does not inflate.
+const uint8_t* MemberBytes(const uint8_t* archive, const Member& member, std::unique_ptr<uint8_t[]>& holder,
+                           size_t& length) {
+    const uint8_t* data =
+        archive + member.local + 30 + Le(archive + member.local + 26, 2) + Le(archive + member.local + 28, 2);
+    length = member.packed;
+    if (member.method != 8) return data;
+    holder = Inflate(data, member.packed, member.unpacked, true, length);
+    return holder.get();
+}
+
+// A bundle: inflate every preset member and its text, then inflate each
+// tip or pattern member the texts name once, decoding it when it is a PNG.
+bool BundleFloor(const uint8_t* archive, size_t length, int& presets, int& images) {
+    size_t end = length - 22;
+    while (end > 0 && Le(archive + end, 4) != 0x06054b50) --end;
+    std::vector<Member> preset_members;
+    std::map<std::string_view, Member> images_by_file_name;  // first in directory order wins
+    size_t at = Le(archive + end + 16, 4);
+    for (uint32_t index = 0, total = Le(archive + end + 10, 2); index < total; ++index) {
+        const Member member{
+            std::string_view(reinterpret_cast<const char*>(archive + at + 46), Le(archive + at + 28, 2)),
+            Le(archive + at + 10, 2), Le(archive + at + 20, 4), Le(archive + at + 24, 4), Le(archive + at + 42, 4)};
+        at += 46 + member.name.size() + Le(archive + at + 30, 2) + Le(archive + at + 32, 2);
+        if (member.name.starts_with("paintoppresets/") && member.name.ends_with(".kpp")) {
+            preset_members.push_back(member);
+        }
+        if (member.name.starts_with("brushes/") || member.name.starts_with("patterns/")) {
+            images_by_file_name.emplace(FileNameOf(member.name), member);
+        }
+    }
+    NamedImages named;
+    for (const Member& member : preset_members) {
+        std::unique_ptr<uint8_t[]> holder;
+        size_t produced = 0;
+        const uint8_t* data = MemberBytes(archive, member, holder, produced);
+        if (data == nullptr) continue;
+        AddNamedImages(ReadPresetText(data, produced).text, named);
+        ++presets;
+    }
+    for (const auto& [name, inline_copy] : named) {
+        const auto found = images_by_file_name.find(name);
+        if (found == images_by_file_name.end()) {
+            // Copies are often encoded twice.
+            std::vector<uint8_t> bytes = DecodeBase64(inline_copy);
+            if (bytes.size() > 4 && std::memcmp(bytes.data(), "\x89PNG", 4) != 0) {
+                bytes = DecodeBase64(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            }
+            if (!bytes.empty() && DecodePng(bytes.data(), bytes.size())) ++images;
+            continue;
+        }
+        std::unique_ptr<uint8_t[]> holder;
+        size_t produced = 0;
+        const uint8_t* data = MemberBytes(archive, found->second, holder, produced);
+        if (data != nullptr && name.ends_with(".png") && DecodePng(data, produced)) ++images;
+    }
+    return true;
+}
+
+// A bottom-up 24-bit BMP: every pixel to grey once, into a plane written whole.
+bool BitmapFloor(const uint8_t* bmp, size_t length, int& images) {
+    if (length < 54 || Le(bmp + 28, 2) != 24) return false;
+    const size_t width = Le(bmp + 18, 4), height = Le(bmp + 22, 4), offset = Le(bmp + 10, 4);
+    const size_t stride = (width * 3 + 3) / 4 * 4;
+    if (offset > length || height * stride > length - offset) return false;
+    std::unique_ptr<uint8_t[]> grey(new uint8_t[width * height]);
+    for (size_t y = 0; y < height; ++y) {
+        const uint8_t* in = bmp + offset + (height - 1 - y) * stride;
+        uint8_t* out = grey.get() + y * width;
+        for (size_t x = 0; x < width; ++x, in += 3) out[x] = uint8_t((77u * in[2] + 150u * in[1] + 29u * in[0]) >> 8);
+    }
+    volatile uint8_t keep = grey[width * height / 2];  // the plane is used
+    (void)keep;
+    ++images;
+    return true;
 }
 
 }  // namespace
@@ -81,35 +263,10 @@ bool RunFloor(const std::string& path, int& presets, int& images) {
     const bool read = std::fread(bytes.get(), 1, size_t(length), file) == size_t(length);
     std::fclose(file);
     if (!read || length < 22) return false;
-    const uint8_t* archive = bytes.get();
-    long end = length - 22;
-    while (end > 0 && Le(archive + end, 4) != 0x06054b50) --end;
-    size_t at = Le(archive + end + 16, 4);
-    for (uint32_t index = 0, total = Le(archive + end + 10, 2); index < total; ++index) {
-        const std::string_view name(reinterpret_cast<const char*>(archive + at + 46), Le(archive + at + 28, 2));
-        const uint32_t method = Le(archive + at + 10, 2), packed = Le(archive + at + 20, 4);
-        const uint32_t unpacked = Le(archive + at + 24, 4), local = Le(archive + at + 42, 4);
-        at += 46 + name.size() + Le(archive + at + 30, 2) + Le(archive + at + 32, 2);
-        const bool preset = name.starts_with("paintoppresets/"),
-                   image = name.ends_with(".png") && (name.starts_with("brushes/") || name.starts_with("patterns/"));
-        if (!preset && !image) continue;
-        const uint8_t* data = archive + local + 30 + Le(archive + local + 26, 2) + Le(archive + local + 28, 2);
-        std::unique_ptr<uint8_t[]> member;
-        size_t produced = packed;
-        if (method == 8) {
-            member = Inflate(data, packed, unpacked, true, produced);
-            if (!member) continue;
-            data = member.get();
-        }
-        if (preset) {
-            InflatePresetText(data, produced);
-            ++presets;
-        } else {
-            int width = 0, height = 0, channels = 0;
-            stbi_uc* pixels = stbi_load_from_memory(data, int(produced), &width, &height, &channels, 4);
-            if (pixels != nullptr) ++images;
-            stbi_image_free(pixels);
-        }
-    }
+    const uint8_t* data = bytes.get();
+    if (std::memcmp(data, "PK", 2) == 0) return BundleFloor(data, size_t(length), presets, images);
+    if (std::memcmp(data, "BM", 2) == 0) return BitmapFloor(data, size_t(length), images);
+    if (std::memcmp(data, "\x89PNG", 4) != 0) return false;
+    presets = ReadPresetText(data, size_t(length)).text.empty() ? 0 : 1;
     return true;
 }
