@@ -24,4 +24,8 @@ std::string AsciiLower(std::string_view text);
 // Base 10, no padding, leading '-' when negative.
 std::string DecimalText(int64_t value);
 
+// Appends one code point, at most U+10FFFF, as UTF-8; the caller has
+// already refused what it will not write.
+void AppendUtf8(std::string& out, uint32_t code_point);
+
 }  // namespace velmo

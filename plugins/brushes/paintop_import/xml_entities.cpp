@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "paths.h"
+
 namespace velmo {
 
 namespace {
@@ -13,24 +15,6 @@ constexpr uint32_t kLastCodePoint = 0x10FFFF;
 bool IsXmlCharacter(uint32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= kLastCodePoint);
-}
-
-void AppendUtf8(uint32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6);
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | c >> 12);
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | c >> 18);
-        out += char(0x80 | (c >> 12 & 0x3F));
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 int DigitValue(char c, uint32_t base) {
@@ -99,7 +83,7 @@ std::string DecodeXmlEntities(std::string_view text) {
             }
             uint32_t code_point = 0;
             if (!decoded && ReadCharacterReference(body, code_point)) {
-                AppendUtf8(code_point, out);
+                AppendUtf8(out, code_point);
                 decoded = true;
             }
         }
