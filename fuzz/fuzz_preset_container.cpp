@@ -1,5 +1,5 @@
 // ExtractPresetXml over whole preset files.
-#include <string>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "import_limits.h"
@@ -7,11 +7,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;
-    std::string xml = "untouched";
+    PresetText xml;
+    xml.text = "untouched";
     if (ExtractPresetXml({data, size}, xml)) {
-        fuzz::Require(xml.size() <= kMaxPresetTextBytes, "a preset text above the ceiling");
+        fuzz::Require(xml.text.size() <= kMaxPresetTextBytes, "a preset text above the ceiling");
     } else {
-        fuzz::Require(xml == "untouched", "a failed extraction changed its output");
+        fuzz::Require(xml.text == "untouched" && xml.inflated.empty(), "a failed extraction changed its output");
     }
     return 0;
 }

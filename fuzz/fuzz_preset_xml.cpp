@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(ReadSensorCurve(settings, "Size", points, &fuzzy, &drawing_angle) <= 16, "more than 16 size points");
 
     ResourceSource source;
-    source.preset_text = &xml;
+    const std::string_view text = xml;
+    source.preset_text = &text;
     ImportedBrush brush;
     MapPreset(xml, "fuzz", source, brush);
     fuzz::CheckBrush(brush);

@@ -14,12 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<ZipEntry> entries;
     if (ReadZipDirectory(archive, entries)) {
         fuzz::Require(entries.size() <= 65535, "more entries than the end record can count");
-        std::vector<uint8_t> member;
+        UnpackedMember member;
         for (const ZipEntry& entry : entries) {
-            if (ExtractZipMember(archive, entry, member)) {
-                fuzz::Require(member.size() <= kMaxZipMemberBytes, "a member above its ceiling");
+            if (UnpackZipMember(archive, entry, member)) {
+                fuzz::Require(member.bytes.size() <= kMaxZipMemberBytes, "a member above its ceiling");
+                const bool in_place = member.bytes.empty() || (member.bytes.data() >= archive.data() &&
+                                                               member.bytes.data() < archive.data() + archive.size());
+                fuzz::Require(in_place || member.bytes.data() == member.unpacked.data(),
+                              "a member's bytes neither in the archive nor in its buffer");
             } else {
-                fuzz::Require(member.empty(), "a refused member left bytes behind");
+                fuzz::Require(member.bytes.empty() && member.unpacked.empty(), "a refused member left bytes behind");
             }
         }
     }

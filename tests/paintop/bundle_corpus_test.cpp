@@ -29,13 +29,13 @@ std::vector<uint8_t> Slurp(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
-uint32_t BigEndian32At(const std::vector<uint8_t>& bytes, size_t at) {
+uint32_t BigEndian32At(std::span<const uint8_t> bytes, size_t at) {
     return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
 }
 
 // Whether the PNG holds a text chunk (tEXt, zTXt or iTXt) whose keyword is
 // "preset": a walk of the chunks that shares nothing with the importer.
-bool HasPresetChunk(const std::vector<uint8_t>& png) {
+bool HasPresetChunk(std::span<const uint8_t> png) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return false;
     for (size_t at = 8; at + 12 <= png.size();) {
@@ -124,11 +124,11 @@ BundlePresets WalkPresets(const std::vector<uint8_t>& archive, const std::vector
     BundlePresets presets;
     for (const ZipEntry& entry : entries) {
         if (!entry.name.starts_with("paintoppresets/") || !AsciiLower(entry.name).ends_with(".kpp")) continue;
-        std::vector<uint8_t> member;
-        std::string xml;
-        if (ExtractZipMember(archive, entry, member) && HasPresetChunk(member)) {
-            EXPECT_TRUE(ExtractPresetXml(member, xml)) << entry.name;
-            presets.readable.push_back({entry.name, xml});
+        UnpackedMember member;
+        PresetText xml;
+        if (UnpackZipMember(archive, entry, member) && HasPresetChunk(member.bytes)) {
+            EXPECT_TRUE(ExtractPresetXml(member.bytes, xml)) << entry.name;
+            presets.readable.push_back({entry.name, std::string(xml.text)});
         } else {
             presets.unreadable.push_back("skipped unreadable preset " + entry.name);
         }
@@ -187,9 +187,9 @@ TEST_F(BundleCorpus, EveryMemberUnpacksToItsSize) {
         ASSERT_TRUE(ReadZipDirectory(archive, entries)) << item.path();
         EXPECT_FALSE(entries.empty()) << item.path();
         for (const ZipEntry& entry : entries) {
-            std::vector<uint8_t> member;
-            ASSERT_TRUE(ExtractZipMember(archive, entry, member)) << item.path() << " " << entry.name;
-            EXPECT_EQ(member.size(), entry.uncompressed_size) << item.path() << " " << entry.name;
+            UnpackedMember member;
+            ASSERT_TRUE(UnpackZipMember(archive, entry, member)) << item.path() << " " << entry.name;
+            EXPECT_EQ(member.bytes.size(), entry.uncompressed_size) << item.path() << " " << entry.name;
         }
     }
 }
@@ -237,9 +237,9 @@ TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTipAndPattern) {
                 if (pattern_name.empty()) pattern_name = ParamValue(xml, "Texture/Pattern/Name");
                 if (const ZipEntry* member = PatternMemberByLastName(entries, pattern_name)) {
                     ++by_last_name;
-                    std::vector<uint8_t> bytes;
+                    UnpackedMember bytes;
                     GrayPlane plane;
-                    ASSERT_TRUE(ExtractZipMember(archive, *member, bytes) && DecodePatternImage(bytes, plane));
+                    ASSERT_TRUE(UnpackZipMember(archive, *member, bytes) && DecodePatternImage(bytes.bytes, plane));
                     if (ParamValue(xml, "Texture/Pattern/Invert") == "true") {
                         for (uint8_t& v : plane.pixels) v = uint8_t(255 - v);
                     }

@@ -165,11 +165,12 @@ TEST_F(ImportWork, SharedMembersThatGiveNoPresetAreUnpackedOnce) {
     // The allowance belonged to that import: readers called on their own
     // are not held by it, and the next import starts afresh.
     const std::string small = dir_.Write("small.bundle", fixtures::ZipArchive({RealPreset()}));
-    std::vector<uint8_t> bytes, member;
+    ByteBuffer bytes;
+    UnpackedMember member;
     ASSERT_TRUE(ReadWholeFile(small, bytes));
     std::vector<ZipEntry> entries;
     ASSERT_TRUE(ReadZipDirectory(bytes, entries));
-    EXPECT_TRUE(ExtractZipMember(bytes, entries[0], member));
+    EXPECT_TRUE(UnpackZipMember(bytes, entries[0], member));
     const fixtures::SlotImport next(small);
     EXPECT_EQ(next.status, VELMO_OK) << next.message;
     EXPECT_EQ(next.count(), 1u);
@@ -256,17 +257,18 @@ TEST_F(ImportWork, RealShapedBundleOf4096PresetsLosesNothing) {
     // uncompressed tEXt chunk and the member deflated, so that the archive
     // is as small as those texts can make it, repeated to 4096 members.
     const std::string source = std::string(VELMO_KRITA_DATA) + "/bundles/Krita_4_Default_Resources.bundle";
-    std::vector<uint8_t> archive;
+    ByteBuffer archive;
     ASSERT_TRUE(ReadWholeFile(source, archive));
     std::vector<ZipEntry> entries;
     ASSERT_TRUE(ReadZipDirectory(archive, entries));
     std::vector<ZipMember> presets;
     for (const ZipEntry& entry : entries) {
-        std::vector<uint8_t> member;
-        std::string xml;
+        UnpackedMember member;
+        PresetText xml;
         if (!std::string_view(entry.name).starts_with("paintoppresets/")) continue;
-        if (!ExtractZipMember(archive, entry, member) || !ExtractPresetXml(member, xml)) continue;
-        presets.push_back({"", fixtures::PngFile({{"tEXt", fixtures::TextChunkData("preset", xml)}, {"IEND", {}}})});
+        if (!UnpackZipMember(archive, entry, member) || !ExtractPresetXml(member.bytes, xml)) continue;
+        const Bytes text_chunk = fixtures::TextChunkData("preset", std::string(xml.text));
+        presets.push_back({"", fixtures::PngFile({{"tEXt", text_chunk}, {"IEND", {}}})});
         presets.back().raw = fixtures::RawDeflate(presets.back().data);
         presets.back().deflate = true;
     }
@@ -310,18 +312,18 @@ TEST_F(Allowance, EachKindOfWorkIsChargedWhatItProduces) {
     ASSERT_TRUE(ReadZipDirectory(archive, entries));
 
     auto read_file = [&] {
-        std::vector<uint8_t> out;
+        ByteBuffer out;
         return ReadWholeFile(png_path, out);
     };
     auto extract = [&](size_t index) {
         return [&, index] {
-            std::vector<uint8_t> out;
-            return ExtractZipMember(archive, entries[index], out);
+            UnpackedMember member;
+            return UnpackZipMember(archive, entries[index], member);
         };
     };
     auto text_of = [](const Bytes& kpp) {
         return [&kpp] {
-            std::string xml;
+            PresetText xml;
             return ExtractPresetXml(kpp, xml);
         };
     };

@@ -47,7 +47,7 @@ std::optional<std::string> TagAttribute(std::string_view text, size_t open, std:
 }
 
 // Width and height from the header of a GIMP brush, hose or PNG.
-std::optional<std::pair<int32_t, int32_t>> ImageSize(std::string_view file_name, const std::vector<uint8_t>& bytes) {
+std::optional<std::pair<int32_t, int32_t>> ImageSize(std::string_view file_name, std::span<const uint8_t> bytes) {
     auto be32 = [&](size_t at) -> int32_t {
         return int32_t(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
                        bytes[at + 3]);
@@ -83,7 +83,7 @@ std::optional<std::pair<int32_t, int32_t>> EmbeddedTipSize(std::string_view xml)
         const size_t cdata = xml.find("<![CDATA[", open);
         if (cdata == std::string_view::npos || cdata > close) continue;
         const size_t data_end = std::min(xml.find("]]>", cdata), close);
-        const std::vector<uint8_t> bytes = DecodeBase64(xml.substr(cdata + 9, data_end - cdata - 9));
+        const ByteBuffer bytes = DecodeBase64(xml.substr(cdata + 9, data_end - cdata - 9));
         return ImageSize(*file_name, bytes);
     }
     return std::nullopt;
@@ -102,10 +102,11 @@ TEST(KppCorpus, EveryInstalledPresetImportsCleanly) {
         const ImportedBrush& brush = handle->brushes[0];
         const VelmoBrushParams& p = brush.params;
 
-        std::vector<uint8_t> bytes;
-        std::string xml;
+        ByteBuffer bytes;
+        PresetText text;
         ASSERT_TRUE(ReadWholeFile(path, bytes));
-        ASSERT_TRUE(ExtractPresetXml(bytes, xml));
+        ASSERT_TRUE(ExtractPresetXml(bytes, text));
+        const std::string xml(text.text);
         const std::optional<std::string> name = TagAttribute(xml, xml.find("<Preset"), "name");
         ASSERT_TRUE(name.has_value());
         EXPECT_EQ(NameOf(p), DecodeXmlEntities(*name).substr(0, 127));

@@ -38,10 +38,11 @@ std::string ImageTip(const std::string& file_name, const std::string& brush_attr
 // place its tips and patterns are found.
 struct Mapped {
     std::string xml;
+    std::string_view view = xml;
     ResourceSource source;
     ImportedBrush brush;
     explicit Mapped(std::string preset_xml, ReadBudget budget = {}) : xml(std::move(preset_xml)) {
-        source.preset_text = &xml;
+        source.preset_text = &view;
         source.budget = budget;
         MapPreset(xml, "fallback", source, brush);
     }

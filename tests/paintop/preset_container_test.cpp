@@ -27,15 +27,16 @@ const PngChunk kEnd{"IEND", {}};
 PngChunk Text(const std::string& keyword, const std::string& text) { return {"tEXt", TextChunkData(keyword, text)}; }
 
 // Extracts with a sentinel in place, so that a failure shows whether the
-// string was left alone.
+// text was left alone.
 struct Extracted {
     bool ok;
     std::string xml;
 };
 Extracted Extract(const Bytes& file) {
-    Extracted out{false, "untouched"};
-    out.ok = ExtractPresetXml(file, out.xml);
-    return out;
+    PresetText text;
+    text.text = "untouched";
+    const bool ok = ExtractPresetXml(file, text);
+    return {ok, std::string(text.text)};
 }
 
 TEST(ExtractPresetXml, ReadsEachTextChunkKind) {
@@ -44,6 +45,33 @@ TEST(ExtractPresetXml, ReadsEachTextChunkKind) {
         Extracted got = Extract(KppFile(xml, kind));
         EXPECT_TRUE(got.ok) << kind;
         EXPECT_EQ(got.xml, xml) << kind;
+    }
+}
+
+TEST(ExtractPresetXml, PlainTextIsReadWhereItLies) {
+    // A plain text is a view into the file's bytes; a compressed one lives
+    // in its own buffer, which moves with the record.
+    const std::string xml = fixtures::PresetXml("Ink", "paintbrush", {{"CompositeOp", "normal"}});
+    struct Case {
+        const char* what;
+        PngChunk chunk;
+        bool in_place;
+    } cases[] = {
+        {"tEXt", Text("preset", xml), true},
+        {"iTXt", {"iTXt", ITxtChunkData("preset", xml, false)}, true},
+        {"compressed iTXt", {"iTXt", ITxtChunkData("preset", xml, true)}, false},
+        {"zTXt", {"zTXt", ZTxtChunkData("preset", xml)}, false},
+    };
+    for (const Case& c : cases) {
+        const Bytes file = PngFile({kHeader, c.chunk, kEnd});
+        PresetText got;
+        ASSERT_TRUE(ExtractPresetXml(file, got)) << c.what;
+        const PresetText moved = std::move(got);
+        EXPECT_EQ(moved.text, xml) << c.what;
+        const auto* first = reinterpret_cast<const char*>(file.data());
+        const bool in_file = moved.text.data() >= first && moved.text.data() + moved.text.size() <= first + file.size();
+        EXPECT_EQ(in_file, c.in_place) << c.what;
+        EXPECT_EQ(moved.inflated.empty(), c.in_place) << c.what;
     }
 }
 
@@ -170,11 +198,11 @@ TEST(ExtractPresetXml, EveryTruncationFailsUntilThePresetChunkIsWhole) {
         // IHDR comes first (8 + 25 bytes); the preset chunk follows it.
         const size_t preset_end = 8 + 25 + 12 + (size_t(file[33]) << 24 | file[34] << 16 | file[35] << 8 | file[36]);
         for (size_t size = 0; size <= file.size(); ++size) {
-            std::string got;
+            PresetText got;
             const bool ok = ExtractPresetXml(std::span<const uint8_t>(file.data(), size), got);
             EXPECT_EQ(ok, size >= preset_end) << kind << " cut to " << size;
             if (ok) {
-                EXPECT_EQ(got, xml) << kind << " cut to " << size;
+                EXPECT_EQ(got.text, xml) << kind << " cut to " << size;
             }
         }
     }
@@ -196,11 +224,12 @@ TEST(ExtractPresetXml, LargeTextsGrowTheirBufferUpToTheCeiling) {
     Bytes fits = chunk;
     const Bytes zeros = fixtures::ZlibZeros(kMaxPresetTextBytes);
     fits.insert(fits.end(), zeros.begin(), zeros.end());
-    Extracted got = Extract(PngFile({kHeader, {"zTXt", fits}, kEnd}));
-    EXPECT_TRUE(got.ok);
-    EXPECT_EQ(got.xml.size(), kMaxPresetTextBytes);
-    EXPECT_EQ(got.xml.find_first_not_of('\0'), std::string::npos);
-    got = {};
+    {
+        PresetText got;
+        EXPECT_TRUE(ExtractPresetXml(PngFile({kHeader, {"zTXt", fits}, kEnd}), got));
+        EXPECT_EQ(got.text.size(), kMaxPresetTextBytes);
+        EXPECT_EQ(got.text.find_first_not_of('\0'), std::string::npos);
+    }
 
     Bytes too_big = chunk;
     const Bytes more_zeros = fixtures::ZlibZeros(kMaxPresetTextBytes + 1);
@@ -225,12 +254,12 @@ TEST(ExtractPresetXml, EveryInstalledPresetHoldsPresetXml) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".kpp") continue;
         ++presets;
-        std::vector<uint8_t> bytes;
+        ByteBuffer bytes;
         ASSERT_TRUE(ReadWholeFile(entry.path().string(), bytes)) << entry.path();
-        std::string xml;
+        PresetText xml;
         EXPECT_TRUE(ExtractPresetXml(bytes, xml)) << entry.path();
-        EXPECT_EQ(xml.rfind("<Preset ", 0), 0u) << entry.path();
-        EXPECT_NE(xml.find("</Preset>"), std::string::npos) << entry.path();
+        EXPECT_EQ(xml.text.rfind("<Preset ", 0), 0u) << entry.path();
+        EXPECT_NE(xml.text.find("</Preset>"), std::string::npos) << entry.path();
     }
     EXPECT_GT(presets, 0);
 }

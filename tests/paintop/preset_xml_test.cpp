@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 
 namespace velmo {
 namespace {
@@ -23,8 +24,10 @@ TEST(FindParam, ValueRules) {
     } cases[] = {
         {"name then type", Param("Flag", Cdata("true")), "Flag", true, "true"},
         {"type then name", "<param type=\"string\" name=\"Flag\">" + Cdata("true") + "</param>", "Flag", true, "true"},
-        {"name in a later tag's value is no tag", "<param type=\"a\"> name=\"K\"</param>" + Param("K", "v"), "K", true, "v"},
-        {"type-first tag earlier wins", "<param type=\"s\" name=\"K\">one</param>" + Param("K", "two"), "K", true, "one"},
+        {"name in a later tag's value is no tag", "<param type=\"a\"> name=\"K\"</param>" + Param("K", "v"), "K", true,
+         "v"},
+        {"type-first tag earlier wins", "<param type=\"s\" name=\"K\">one</param>" + Param("K", "two"), "K", true,
+         "one"},
         {"name alone", "<param name=\"Flag\">on</param>", "Flag", true, "on"},
         {"blanks and a line feed trimmed", Param("N", Cdata(" 0.25 \n")), "N", true, "0.25"},
         {"all four blanks trimmed", Param("N", Cdata("\t\r\n x \t\r\n")), "N", true, "x"},
@@ -150,7 +153,7 @@ TEST(ConvertNumber, RoundsToFloatOrFallsBack) {
 }
 
 // A straightforward encoder to check the decoder against.
-std::string EncodeBase64(const std::vector<uint8_t>& bytes) {
+std::string EncodeBase64(std::span<const uint8_t> bytes) {
     static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (size_t i = 0; i < bytes.size(); i += 3) {
@@ -164,7 +167,7 @@ std::string EncodeBase64(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(DecodeBase64, SkipsJunkAndStopsAtEquals) {
-    using B = std::vector<uint8_t>;
+    using B = ByteBuffer;
     struct Case {
         std::string text;
         B bytes;

@@ -20,8 +20,9 @@ using fixtures::GimpBrush;
 // A source that finds files only in `text`, as a preset file's does.
 struct EmbeddedSource {
     std::string text;
+    std::string_view view = text;
     ResourceSource source;
-    explicit EmbeddedSource(std::string preset_text) : text(std::move(preset_text)) { source.preset_text = &text; }
+    explicit EmbeddedSource(std::string preset_text) : text(std::move(preset_text)) { source.preset_text = &view; }
 };
 
 // A source that finds files only among the members of a bundle.
@@ -35,9 +36,9 @@ struct BundleSource {
 };
 
 std::optional<Bytes> Find(const ResourceSource& source, std::string_view type, std::string_view name) {
-    Bytes out;
+    ByteBuffer out;
     if (!FindResource(source, type, name, out)) return std::nullopt;
-    return out;
+    return Bytes(out.begin(), out.end());
 }
 
 // One name looked up under one type, and what it finds.

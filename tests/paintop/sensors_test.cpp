@@ -299,11 +299,11 @@ TEST(ReadSensorCurve, AppliesThePressureSwitchAndTheCommonCurve) {
 }
 
 std::string InstalledPresetXml(const std::string& file) {
-    std::vector<uint8_t> bytes;
-    std::string xml;
+    ByteBuffer bytes;
+    PresetText xml;
     const std::string path = std::string(VELMO_KRITA_DATA) + "/paintoppresets/" + file;
     if (!ReadWholeFile(path, bytes) || !ExtractPresetXml(bytes, xml)) return "";
-    return xml;
+    return std::string(xml.text);
 }
 
 TEST(ReadSensorCurve, InstalledPreset) {

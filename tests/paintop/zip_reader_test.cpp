@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "file_loading.h"
 #include "fixtures.h"
 #include "zip_fixtures.h"
 
@@ -33,6 +36,17 @@ std::vector<ZipEntry> DirectoryOf(const Bytes& archive) {
     return entries;
 }
 
+// The member's bytes as a plain vector, or nullopt when it does not unpack.
+std::optional<Bytes> Unpack(std::span<const uint8_t> archive, const ZipEntry& entry) {
+    UnpackedMember member;
+    if (!UnpackZipMember(archive, entry, member)) return std::nullopt;
+    return Bytes(member.bytes.begin(), member.bytes.end());
+}
+
+bool Within(std::span<const uint8_t> inner, std::span<const uint8_t> outer) {
+    return inner.data() >= outer.data() && inner.data() + inner.size() <= outer.data() + outer.size();
+}
+
 TEST(ReadZipDirectory, KeepsEveryRecordInOrderWithItsNameAsStored) {
     // Odd names stay byte for byte: backslashes, case, a folder entry, UTF-8
     // and an empty name.  Extra fields and comments are stepped over.
@@ -55,9 +69,7 @@ TEST(ReadZipDirectory, KeepsEveryRecordInOrderWithItsNameAsStored) {
         EXPECT_EQ(entries[i].method, i % 2 == 1 ? 8 : 0) << i;
         EXPECT_EQ(entries[i].uncompressed_size, 100 * i) << i;
         EXPECT_EQ(entries[i].local_header_offset, layout.local_offsets[i]) << i;
-        Bytes data;
-        ASSERT_TRUE(ExtractZipMember(layout.bytes, entries[i], data)) << i;
-        EXPECT_EQ(data, members[i].data) << i;
+        EXPECT_EQ(Unpack(layout.bytes, entries[i]), members[i].data) << i;
     }
 }
 
@@ -162,10 +174,58 @@ TEST(ExtractZipMember, UnpacksStoredAndDeflateMembers) {
                 {{.name = "first", .data = BytesOf("x")}, {.name = "m", .data = c.data, .deflate = deflate}});
             std::vector<ZipEntry> entries = DirectoryOf(archive);
             ASSERT_EQ(entries.size(), 2u);
-            Bytes out = {9, 9, 9};
+            // A stored member is read where it lies; a Deflate one has
+            // its own buffer.
+            UnpackedMember member;
+            member.unpacked = {9, 9, 9};
+            ASSERT_TRUE(UnpackZipMember(archive, entries[1], member)) << c.what << " deflate " << deflate;
+            EXPECT_EQ(Bytes(member.bytes.begin(), member.bytes.end()), c.data) << c.what << " deflate " << deflate;
+            if (deflate) {
+                EXPECT_EQ(member.bytes.data(), member.unpacked.data()) << c.what;
+                EXPECT_EQ(member.bytes.size(), member.unpacked.size()) << c.what;
+            } else {
+                EXPECT_TRUE(Within(member.bytes, archive)) << c.what;
+                EXPECT_TRUE(member.unpacked.empty()) << c.what;
+            }
+            // The copying form gives the same bytes over whatever `out` held.
+            ByteBuffer out = {9, 9, 9};
             ASSERT_TRUE(ExtractZipMember(archive, entries[1], out)) << c.what << " deflate " << deflate;
-            EXPECT_EQ(out, c.data) << c.what << " deflate " << deflate;
+            EXPECT_EQ(Bytes(out.begin(), out.end()), c.data) << c.what << " deflate " << deflate;
         }
+    }
+}
+
+TEST(ExtractZipMember, StoredMemberReadInPlaceIsStillCheckedAndCharged) {
+    const Bytes data = Pattern(3000);
+    for (bool deflate : {false, true}) {
+        const fixtures::ZipLayout layout =
+            fixtures::ZipArchiveLayout({{.name = "m", .data = data, .deflate = deflate}});
+        const std::vector<ZipEntry> entries = DirectoryOf(layout.bytes);
+        ASSERT_EQ(entries.size(), 1u);
+        // A stored member's bytes start after its 30-byte local header and
+        // the one-byte name; one flipped bit there no longer matches the
+        // directory's CRC-32, and neither do its bytes when the CRC field
+        // itself is off by a bit.
+        Bytes damaged = layout.bytes;
+        damaged[30 + 1 + 1500] ^= 0x10;
+        Bytes wrong_crc = layout.bytes;
+        wrong_crc[layout.directory_offset + 16] ^= 0x01;
+        for (const Bytes* archive : {&damaged, &wrong_crc}) {
+            if (deflate && archive == &damaged) continue;  // a damaged stream fails for other reasons
+            UnpackedMember member;
+            member.unpacked = {1, 2, 3};
+            EXPECT_FALSE(UnpackZipMember(*archive, DirectoryOf(*archive)[0], member)) << deflate;
+            EXPECT_TRUE(member.bytes.empty()) << deflate;
+            EXPECT_TRUE(member.unpacked.empty()) << deflate;
+            ByteBuffer out = {1, 2, 3};
+            EXPECT_FALSE(ExtractZipMember(*archive, DirectoryOf(*archive)[0], out)) << deflate;
+            EXPECT_TRUE(out.empty()) << deflate;
+        }
+        // Read in place or not, the member costs its unpacked size once.
+        ResetImportWork(UINT64_MAX - 1);
+        EXPECT_EQ(Unpack(layout.bytes, entries[0]), data) << deflate;
+        EXPECT_EQ(CurrentImportWork().spent, data.size()) << deflate;
+        ResetImportWork(UINT64_MAX);
     }
 }
 
@@ -180,23 +240,19 @@ TEST(ExtractZipMember, StreamEndingAtTheEndOfItsBytesStillInflates) {
     const Bytes archive = ZipArchive({{.name = "a.txt", .data = BytesOf("a"), .deflate = true, .raw = stream}});
     std::vector<ZipEntry> entries = DirectoryOf(archive);
     ASSERT_EQ(entries.size(), 1u);
-    Bytes out;
-    ASSERT_TRUE(ExtractZipMember(archive, entries[0], out));
-    EXPECT_EQ(out, BytesOf("a"));
+    EXPECT_EQ(Unpack(archive, entries[0]), BytesOf("a"));
 
     // The same with the archive cut right after the member's data: no byte
     // of the archive follows the stream.
     const size_t data_end = 30 + 5 + stream.size();
-    ASSERT_TRUE(ExtractZipMember(std::span<const uint8_t>(archive).first(data_end), entries[0], out));
-    EXPECT_EQ(out, BytesOf("a"));
+    EXPECT_EQ(Unpack(std::span<const uint8_t>(archive).first(data_end), entries[0]), BytesOf("a"));
 
     // Every small text packed by the test compressor ends the same way.
     for (const char* text : {"ab", "brush", "paintoppresets"}) {
         const Bytes packed = ZipArchive({{.name = "t", .data = BytesOf(text), .deflate = true}});
         std::vector<ZipEntry> small = DirectoryOf(packed);
         ASSERT_EQ(small.size(), 1u);
-        ASSERT_TRUE(ExtractZipMember(packed, small[0], out)) << text;
-        EXPECT_EQ(out, BytesOf(text));
+        EXPECT_EQ(Unpack(packed, small[0]), BytesOf(text)) << text;
     }
 }
 
@@ -204,9 +260,7 @@ TEST(ExtractZipMember, StoredMemberTakesItsCompressedSize) {
     // The uncompressed size plays no part for a stored member.
     const Bytes archive = ZipArchive({{.name = "s", .data = BytesOf("stored"), .uncompressed_size = 99}});
     std::vector<ZipEntry> entries = DirectoryOf(archive);
-    Bytes out;
-    ASSERT_TRUE(ExtractZipMember(archive, entries[0], out));
-    EXPECT_EQ(out, BytesOf("stored"));
+    EXPECT_EQ(Unpack(archive, entries[0]), BytesOf("stored"));
 }
 
 TEST(ExtractZipMember, LocalHeaderLengthsPlaceTheData) {
@@ -227,9 +281,7 @@ TEST(ExtractZipMember, LocalHeaderLengthsPlaceTheData) {
             member.central_extra = c.central_extra;
             const Bytes archive = ZipArchive({member});
             std::vector<ZipEntry> entries = DirectoryOf(archive);
-            Bytes out;
-            ASSERT_TRUE(ExtractZipMember(archive, entries[0], out)) << c.what;
-            EXPECT_EQ(out, data) << c.what;
+            EXPECT_EQ(Unpack(archive, entries[0]), data) << c.what;
         }
     }
 }
@@ -272,9 +324,7 @@ TEST(ExtractZipMember, RefusesMembersThatLie) {
         const Bytes archive = ZipArchive({c.member});
         std::vector<ZipEntry> entries = DirectoryOf(archive);
         ASSERT_EQ(entries.size(), 1u) << c.what;
-        Bytes out = {1, 2, 3};
-        EXPECT_FALSE(ExtractZipMember(archive, entries[0], out)) << c.what;
-        EXPECT_TRUE(out.empty()) << c.what;
+        EXPECT_EQ(Unpack(archive, entries[0]), std::nullopt) << c.what;
     }
 }
 
@@ -283,9 +333,7 @@ TEST(ExtractZipMember, DeflateMemberClaimingNothingIsEmpty) {
     const Bytes archive =
         ZipArchive({{.name = "m", .data = {}, .deflate = true, .raw = Bytes{0xFF, 0xFF}, .uncompressed_size = 0}});
     std::vector<ZipEntry> entries = DirectoryOf(archive);
-    Bytes out = {7};
-    ASSERT_TRUE(ExtractZipMember(archive, entries[0], out));
-    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(Unpack(archive, entries[0]), Bytes{});
 }
 
 TEST(ExtractZipMember, ManyEntriesMayShareOneLocalHeader) {
@@ -296,9 +344,7 @@ TEST(ExtractZipMember, ManyEntriesMayShareOneLocalHeader) {
         members.push_back({.name = "alias", .data = data, .deflate = true, .local_header_offset = 0});
     const Bytes archive = ZipArchive(members);
     for (const ZipEntry& entry : DirectoryOf(archive)) {
-        Bytes out;
-        ASSERT_TRUE(ExtractZipMember(archive, entry, out)) << entry.name;
-        EXPECT_EQ(out, data);
+        EXPECT_EQ(Unpack(archive, entry), data) << entry.name;
     }
 }
 

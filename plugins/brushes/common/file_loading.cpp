@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform.h"
 
@@ -48,7 +49,7 @@ uint64_t WorkFor(uint64_t input_bytes) {
 }
 }  // namespace
 
-bool ReadWholeFile(std::string_view utf8_path, std::vector<uint8_t>& out) {
+bool ReadWholeFile(std::string_view utf8_path, ByteBuffer& out) {
     std::unique_ptr<std::FILE, FileCloser> file(OpenFileForReading(utf8_path));
     if (!file) return false;
     std::optional<FileIdentity> identity;
@@ -59,7 +60,7 @@ bool ReadWholeFile(std::string_view utf8_path, std::vector<uint8_t>& out) {
     if (size < 1 || uint64_t(size) > kMaxFileBytes) return false;
     GrantForFile(identity, uint64_t(size));
     if (!ChargeImportWork(uint64_t(size))) return false;
-    out.resize(size_t(size));  // may throw std::bad_alloc; the file still closes
+    out.resize(size_t(size));  // not zeroed; may throw std::bad_alloc, and the file still closes
     size_t read = std::fread(out.data(), 1, out.size(), file.get());
     return read == out.size();
 }

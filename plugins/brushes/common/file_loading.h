@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
+#include "byte_buffer.h"
 #include "import_limits.h"
 
 namespace velmo {
@@ -16,7 +16,7 @@ namespace velmo {
 // distinct file in an import grows the work allowance by its size; every
 // read is charged to it.  Running out of memory throws std::bad_alloc,
 // which the import slot turns into its own failure.
-bool ReadWholeFile(std::string_view utf8_path, std::vector<uint8_t>& out);
+bool ReadWholeFile(std::string_view utf8_path, ByteBuffer& out);
 
 // Marks the file that the last ReadWholeFile of this import read as one
 // that failed to decode: later reads of it in the import, under whatever

@@ -27,10 +27,12 @@ bool IsPresetMember(const ZipEntry& entry) {
 }
 
 // The preset's XML text, or false when the member does not unpack or holds
-// no preset text.  The member's bytes are gone by the time this returns.
-bool ReadPresetText(std::span<const uint8_t> archive, const ZipEntry& entry, std::string& xml) {
-    std::vector<uint8_t> member;
-    return ExtractZipMember(archive, entry, member) && ExtractPresetXml(member, xml);
+// no preset text.  A plain text stays in place in the member, which is then
+// kept; the member of a compressed text is let go at once.
+bool ReadPresetText(std::span<const uint8_t> archive, const ZipEntry& entry, UnpackedMember& member, PresetText& xml) {
+    if (!UnpackZipMember(archive, entry, member) || !ExtractPresetXml(member.bytes, xml)) return false;
+    if (!xml.inflated.empty()) member = {};
+    return true;
 }
 
 }  // namespace
@@ -53,16 +55,17 @@ int32_t ImportBundle(std::string_view, std::span<const uint8_t> bytes, ImportRes
     size_t appended = 0;
     for (const ZipEntry& entry : source.entries) {
         if (!IsPresetMember(entry)) continue;
-        std::string xml;
+        UnpackedMember member;
+        PresetText xml;
         uint64_t data_offset = 0;
         const bool located = LocateZipMember(bytes, entry, data_offset);
-        if (!located || unreadable.contains(data_offset) || !ReadPresetText(bytes, entry, xml)) {
+        if (!located || unreadable.contains(data_offset) || !ReadPresetText(bytes, entry, member, xml)) {
             if (located) unreadable.insert(data_offset);
             HostLog("skipped unreadable preset " + entry.name);
             continue;
         }
         ImportedBrush brush;
-        MapPreset(xml, FileStemOf(entry.name), source, brush);
+        MapPreset(xml.text, FileStemOf(entry.name), source, brush);
         result.brushes.push_back(std::move(brush));
         ++appended;
         if (appended == kMaxBundlePresets) {

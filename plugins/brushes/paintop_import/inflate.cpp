@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "file_loading.h"
@@ -80,17 +81,18 @@ bool InflateRawExact(std::span<const uint8_t> stream, std::span<uint8_t> out) {
     }
 }
 
-bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, std::string& out) {
+bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, ByteBuffer& out) {
     Inflater inflater(MAX_WBITS);
     if (!inflater.ready()) return false;
     // A text is usually a few times its stream; the buffer starts at a
-    // power of two above that and doubles, so that the string's own growth
-    // (to twice its capacity) lands on the size asked for, and a ceiling
-    // that is a power of two is never passed.
+    // power of two above that and doubles, so that a ceiling that is a
+    // power of two is never passed.  Its bytes are not zeroed: the pages
+    // that the text never reaches are never touched.
     uint64_t capacity = 65536;
     while (capacity < uint64_t(stream.size()) * 4 && capacity < ceiling) capacity *= 2;
     capacity = std::min(capacity, ceiling);
     uint64_t filled = 0;
+    out.clear();
     out.resize(size_t(capacity));  // may throw std::bad_alloc
     for (;;) {
         if (filled == capacity) {
@@ -104,18 +106,19 @@ bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, std::
                 break;
             }
             capacity = std::min<uint64_t>(ceiling, capacity * 2);
-            out.resize(size_t(capacity));
+            ByteBuffer larger(static_cast<size_t>(capacity));  // may throw std::bad_alloc
+            std::memcpy(larger.data(), out.data(), size_t(filled));
+            out.swap(larger);
         }
         uint64_t produced = 0;
-        auto* base = reinterpret_cast<uint8_t*>(out.data());
         const int status =
-            inflater.Step(stream, std::span<uint8_t>(base + filled, size_t(capacity - filled)), produced);
+            inflater.Step(stream, std::span<uint8_t>(out.data() + filled, size_t(capacity - filled)), produced);
         filled += produced;
         if (!ChargeImportWork(produced)) return false;
         if (status == Z_STREAM_END) break;
         if (status != Z_OK) return false;
     }
-    out.resize(size_t(filled));
+    out.resize(size_t(filled));  // keeps the block; nothing past the text is written
     return true;
 }
 

@@ -1,7 +1,5 @@
 #include "krita_driver.h"
 
-#include <vector>
-
 #include "bare_tip.h"
 #include "file_loading.h"
 #include "parametric_brush.h"
@@ -18,7 +16,7 @@ const VelmoPluginInfo kPluginInfo = {
 const char kPluginExtensions[] = "kpp;bundle;gih;vbr;gbr";
 
 int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& message) {
-    std::vector<uint8_t> bytes;
+    ByteBuffer bytes;
     if (!ReadWholeFile(path, bytes)) {
         message = std::string("could not read ") + path;
         return VELMO_ERR_NOT_FOUND;

@@ -36,19 +36,18 @@ bool HasPresetKeyword(std::span<const uint8_t> data, uint64_t& nul) {
            std::memcmp(data.data(), kPresetKeyword.data(), kPresetKeyword.size()) == 0;
 }
 
-bool InflatePresetText(std::span<const uint8_t> stream, std::string& xml) {
-    std::string text;
-    if (!InflateZlibGrowing(stream, kMaxPresetTextBytes, text)) return false;
-    xml = std::move(text);
+std::string_view TextOf(std::span<const uint8_t> bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+bool InflatePresetText(std::span<const uint8_t> stream, PresetText& xml) {
+    if (!InflateZlibGrowing(stream, kMaxPresetTextBytes, xml.inflated)) return false;
+    xml.text = TextOf(xml.inflated);
     return true;
 }
 
-void AssignText(std::span<const uint8_t> text, std::string& xml) {
-    xml.assign(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
 // The chunk walk proper: the first recognised preset chunk decides.
-bool FindPresetText(std::span<const uint8_t> data, std::string& xml) {
+bool FindPresetText(std::span<const uint8_t> data, PresetText& xml) {
     const uint64_t size = data.size();
     if (size < sizeof kPngSignature || std::memcmp(data.data(), kPngSignature, sizeof kPngSignature) != 0 ||
         size < kSmallestPresetFile) {
@@ -64,7 +63,7 @@ bool FindPresetText(std::span<const uint8_t> data, std::string& xml) {
         uint64_t nul = 0;
         if (std::memcmp(type, "tEXt", 4) == 0) {
             if (HasPresetKeyword(chunk, nul)) {
-                AssignText(chunk.subspan(size_t(nul + 1)), xml);
+                xml.text = TextOf(chunk.subspan(size_t(nul + 1)));
                 return true;
             }
         } else if (std::memcmp(type, "iTXt", 4) == 0) {
@@ -77,7 +76,7 @@ bool FindPresetText(std::span<const uint8_t> data, std::string& xml) {
                 if (text < length) ++text;
                 const std::span<const uint8_t> body = chunk.subspan(size_t(text));
                 if (!compressed) {
-                    AssignText(body, xml);
+                    xml.text = TextOf(body);
                     return true;
                 }
                 return InflatePresetText(body, xml);
@@ -97,13 +96,13 @@ bool FindPresetText(std::span<const uint8_t> data, std::string& xml) {
 
 }  // namespace
 
-bool ExtractPresetXml(std::span<const uint8_t> data, std::string& xml) {
-    std::string text;
+bool ExtractPresetXml(std::span<const uint8_t> data, PresetText& xml) {
+    PresetText text;
     if (!FindPresetText(data, text)) return false;
     // The mapping indexes the text in one scan; that reading is work of the
     // import too, so a bundle that names one huge text again and again stops
     // once the allowance is spent instead of keeping the host busy.
-    if (!ChargeImportWork(uint64_t(text.size()))) return false;
+    if (!ChargeImportWork(uint64_t(text.text.size()))) return false;
     xml = std::move(text);
     return true;
 }

@@ -14,16 +14,16 @@ namespace velmo {
 // its own.
 int32_t ImportPresetFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
                          std::string& message) {
-    std::string xml;
+    PresetText xml;
     if (!ExtractPresetXml(bytes, xml)) {
         message = "not a Krita preset: no \"preset\" text chunk in the png";
         return VELMO_ERR_FORMAT;
     }
     ResourceSource source;
-    source.preset_text = &xml;
+    source.preset_text = &xml.text;
     source.preset_path = std::string(path);
     ImportedBrush brush;
-    MapPreset(xml, FileStemOf(path), source, brush);
+    MapPreset(xml.text, FileStemOf(path), source, brush);
     result.brushes.push_back(std::move(brush));
     return VELMO_OK;
 }

@@ -169,8 +169,8 @@ float ReadParamNumber(const PresetSettings& settings, std::string_view key, floa
     return ConvertNumber(*value, fallback);
 }
 
-std::vector<uint8_t> DecodeBase64(std::string_view characters) {
-    std::vector<uint8_t> out;
+ByteBuffer DecodeBase64(std::string_view characters) {
+    ByteBuffer out;
     const size_t count = characters.size();
     out.reserve(count / 4 * 3 + count % 4 * 3 / 4);
     uint32_t accumulator = 0;

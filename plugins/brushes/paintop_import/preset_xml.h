@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
+
+#include "byte_buffer.h"
 
 namespace velmo {
 
@@ -53,6 +54,6 @@ bool ReadParamBool(const PresetSettings& settings, std::string_view key, bool fa
 float ReadParamNumber(const PresetSettings& settings, std::string_view key, float fallback);
 
 // Base64 without complaint: other characters are skipped, "=" ends it.
-std::vector<uint8_t> DecodeBase64(std::string_view characters);
+ByteBuffer DecodeBase64(std::string_view characters);
 
 }  // namespace velmo

@@ -59,8 +59,7 @@ const ZipEntry* FindArchiveMember(const ResourceSource& source, std::string_view
     return first < source.entries.size() ? &source.entries[first] : nullptr;
 }
 
-Lookup FindInArchive(const ResourceSource& source, std::string_view type, std::string_view file_name,
-                     std::vector<uint8_t>& out) {
+Lookup FindInArchive(const ResourceSource& source, std::string_view type, std::string_view file_name, ByteBuffer& out) {
     if (!source.archive.has_value()) return Lookup::Absent;
     const ZipEntry* entry = FindArchiveMember(source, type, file_name);
     if (entry == nullptr) return Lookup::Absent;
@@ -69,8 +68,7 @@ Lookup FindInArchive(const ResourceSource& source, std::string_view type, std::s
 
 // Resources embedded in the preset's own text: <resource type=".."
 // filename="..">, Base64 in a CDATA section, </resource>.
-Lookup FindEmbedded(const ResourceSource& source, std::string_view type, std::string_view file_name,
-                    std::vector<uint8_t>& out) {
+Lookup FindEmbedded(const ResourceSource& source, std::string_view type, std::string_view file_name, ByteBuffer& out) {
     if (source.preset_text == nullptr) return Lookup::Absent;
     const std::string_view text = *source.preset_text;
     size_t from = 0;
@@ -116,7 +114,7 @@ bool IsBase64Text(std::span<const uint8_t> bytes) {
     return true;
 }
 
-Lookup DecodeInlineCopy(std::string_view inline_copy, std::vector<uint8_t>& out) {
+Lookup DecodeInlineCopy(std::string_view inline_copy, ByteBuffer& out) {
     if (inline_copy.empty()) return Lookup::Absent;
     out = DecodeBase64(inline_copy);
     if (!out.empty() && IsBase64Text(out)) {
@@ -129,8 +127,7 @@ Lookup DecodeInlineCopy(std::string_view inline_copy, std::vector<uint8_t>& out)
 // patterns in brushes/ and patterns/ beside that folder.  The name is the
 // last component alone, so nothing outside those two folders is read.  The
 // exact name is tried; a file system that ignores case matches any case.
-Lookup FindOnDisk(const ResourceSource& source, std::string_view type, std::string_view name,
-                  std::vector<uint8_t>& out) {
+Lookup FindOnDisk(const ResourceSource& source, std::string_view type, std::string_view name, ByteBuffer& out) {
     // A name that is empty, "." or ".." makes a folder's path, which does
     // not open as a file.
     if (source.preset_path.empty()) return Lookup::Absent;
@@ -166,9 +163,9 @@ const DecodedImage* DecodeMemberOnce(ResourceSource& source, std::string_view ty
     const auto key = std::make_tuple(data_offset, type.front(), color_as_mask);
     if (auto found = source.decoded.find(key); found != source.decoded.end()) return &found->second;
     if (!source.failed_members.contains(data_offset)) {
-        std::vector<uint8_t> bytes;
-        if (ExtractZipMember(*source.archive, *entry, bytes)) {
-            own.loaded = decode(file_name, bytes, color_as_mask, own);
+        UnpackedMember member;
+        if (UnpackZipMember(*source.archive, *entry, member)) {
+            own.loaded = decode(file_name, member.bytes, color_as_mask, own);
         } else {
             source.failed_members.insert(data_offset);
         }
@@ -182,8 +179,8 @@ const DecodedImage* DecodeMemberOnce(ResourceSource& source, std::string_view ty
 
 }  // namespace
 
-bool FindResource(const ResourceSource& source, std::string_view type, std::string_view file_name,
-                  std::vector<uint8_t>& out, std::string_view inline_copy) {
+bool FindResource(const ResourceSource& source, std::string_view type, std::string_view file_name, ByteBuffer& out,
+                  std::string_view inline_copy) {
     Lookup found = FindInArchive(source, type, file_name, out);
     if (found == Lookup::Absent) found = FindEmbedded(source, type, file_name, out);
     const std::string_view last = LastNameComponent(file_name);
@@ -208,7 +205,7 @@ TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, boo
         DecodedImage own;
         const DecodedImage* shared = DecodeMemberOnce(source, "brushes", file_name, color_as_mask, DecodeTip, own);
         if (shared == nullptr) {
-            std::vector<uint8_t> bytes;
+            ByteBuffer bytes;
             own.loaded =
                 FindResource(source, "brushes", file_name, bytes) && DecodeTip(file_name, bytes, color_as_mask, own);
         }
@@ -252,7 +249,7 @@ TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name,
     DecodedImage own;
     const DecodedImage* shared = DecodeMemberOnce(source, "patterns", file_name, false, DecodePattern, own);
     if (shared == nullptr) {
-        std::vector<uint8_t> bytes;
+        ByteBuffer bytes;
         own.loaded =
             FindResource(source, "patterns", file_name, bytes, inline_copy) && DecodePatternImage(bytes, own.plane);
     }  // the file's bytes go before the plane is charged

@@ -34,7 +34,7 @@ struct DecodedImage {
 struct ResourceSource {
     std::optional<std::span<const uint8_t>> archive;  // the whole bundle file
     std::vector<ZipEntry> entries;                    // its members, directory order
-    const std::string* preset_text = nullptr;         // the preset's XML, for a preset file
+    const std::string_view* preset_text = nullptr;    // the preset's XML, for a preset file
     std::string preset_path;                          // the preset file on disk; empty for a bundle
     ReadBudget budget;
     // Bundle members are known by where their data starts, so records that
@@ -67,8 +67,8 @@ enum class TipOutcome {
 // decides; then a preset file looks on disk, beside itself and in the
 // "../brushes/" or "../patterns/" folder of its pack.  The first place that
 // holds the name decides, even when its bytes do not unpack.
-bool FindResource(const ResourceSource& source, std::string_view type, std::string_view file_name,
-                  std::vector<uint8_t>& out, std::string_view inline_copy = {});
+bool FindResource(const ResourceSource& source, std::string_view type, std::string_view file_name, ByteBuffer& out,
+                  std::string_view inline_copy = {});
 
 // Fills the brush's tip plane and has_tip; `tip_count` (optional) gets the
 // tip count when Loaded.

@@ -48,7 +48,7 @@ bool FindEndRecord(std::span<const uint8_t> archive, uint64_t& position) {
     }
 }
 
-bool InflateMember(std::span<const uint8_t> stream, uint32_t uncompressed_size, std::vector<uint8_t>& out) {
+bool InflateMember(std::span<const uint8_t> stream, uint32_t uncompressed_size, ByteBuffer& out) {
     if (uncompressed_size == 0) {
         out.clear();
         return true;
@@ -57,7 +57,7 @@ bool InflateMember(std::span<const uint8_t> stream, uint32_t uncompressed_size, 
     if (uint64_t(uncompressed_size) > kDeflateMaxExpansion * uint64_t(stream.size())) return false;
     // The output, charged before it is made.
     if (!ChargeImportWork(uncompressed_size)) return false;
-    out.resize(uncompressed_size);
+    out.resize(uncompressed_size);  // not zeroed: the stream must fill it exactly
     return InflateRawExact(stream, out);
 }
 
@@ -112,24 +112,39 @@ bool LocateZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, ui
     return true;
 }
 
-bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, std::vector<uint8_t>& out) {
-    out.clear();
+bool UnpackZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, UnpackedMember& member) {
+    member.bytes = {};
+    member.unpacked.clear();
     uint64_t data = 0;
     if (!LocateZipMember(archive, entry, data)) return false;
-    const std::span<const uint8_t> member = archive.subspan(size_t(data), entry.compressed_size);
+    const std::span<const uint8_t> packed = archive.subspan(size_t(data), entry.compressed_size);
 
     bool ok = false;
     if (entry.method == kMethodStored) {
-        ok = ChargeImportWork(member.size());
-        if (ok) out.assign(member.begin(), member.end());
+        // Read in place; checking it still reads it once.
+        ok = ChargeImportWork(packed.size());
+        if (ok) member.bytes = packed;
     } else if (entry.method == kMethodDeflate) {
-        ok = InflateMember(member, entry.uncompressed_size, out);
+        ok = InflateMember(packed, entry.uncompressed_size, member.unpacked);
+        if (ok) member.bytes = member.unpacked;
     }
-    ok = ok && Crc32Of(out) == entry.crc32;
+    ok = ok && Crc32Of(member.bytes) == entry.crc32;
     if (!ok) {
-        out.clear();
-        out.shrink_to_fit();
+        member.bytes = {};
+        member.unpacked.clear();
+        member.unpacked.shrink_to_fit();
     }
+    return ok;
+}
+
+bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, ByteBuffer& out) {
+    UnpackedMember member;
+    member.unpacked.swap(out);  // a Deflate member reuses the caller's block
+    const bool ok = UnpackZipMember(archive, entry, member);
+    if (ok && member.bytes.data() != member.unpacked.data()) {
+        member.unpacked.assign(member.bytes.begin(), member.bytes.end());
+    }
+    out.swap(member.unpacked);
     return ok;
 }
 

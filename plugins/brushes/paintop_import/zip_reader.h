@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "byte_buffer.h"
+
 namespace velmo {
 
 struct ZipEntry {
@@ -28,8 +30,21 @@ bool ReadZipDirectory(std::span<const uint8_t> archive, std::vector<ZipEntry>& e
 // records whose data starts at one offset name one member.
 bool LocateZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, uint64_t& data_offset);
 
-// Unpacks one member into `out`.  False when it cannot be unpacked or its
-// bytes do not match the directory's CRC-32.
-bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, std::vector<uint8_t>& out);
+// A member's bytes: in place in the archive for a stored member, in
+// `unpacked` for a Deflate one.  `bytes` stays valid while the archive's
+// bytes and this record (or one it was moved into) live.
+struct UnpackedMember {
+    std::span<const uint8_t> bytes;
+    ByteBuffer unpacked;
+};
+
+// Unpacks one member, or for a stored one finds it, into `member`.  False
+// when it cannot be unpacked or its bytes do not match the directory's
+// CRC-32; `member` is then empty.
+bool UnpackZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, UnpackedMember& member);
+
+// As UnpackZipMember, for a caller that keeps the bytes past the archive:
+// `out` holds a copy of them, or nothing on false.
+bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, ByteBuffer& out);
 
 }  // namespace velmo

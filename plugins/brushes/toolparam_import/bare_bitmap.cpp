@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "file_loading.h"
 #include "paths.h"
@@ -32,7 +31,7 @@ bool TipOnItsOwn(std::string_view path, ImportedBrush& brush, bool stamp_under_d
 bool ScatterToolBeside(std::string_view path, ImportedBrush& brush) {
     const std::string tool_path = JoinPath(ParentFolderOf(path), FileStemOf(path) + ".ini");
     if (!FileExists(tool_path)) return false;
-    std::vector<uint8_t> bytes;
+    ByteBuffer bytes;
     if (!ReadWholeFile(tool_path, bytes)) return false;
     MapScatterParameters(ParseIni(bytes), tool_path, brush);
     return true;

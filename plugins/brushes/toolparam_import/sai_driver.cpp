@@ -33,7 +33,7 @@ void EmptyPlanes(ImportedBrush& brush) {
 
 // One tool file: one brush, SAI 1 or SAI 2 by its first section.
 int32_t ImportToolFile(const char* path, ImportResult& result, std::string& message) {
-    std::vector<uint8_t> bytes;
+    ByteBuffer bytes;
     if (!ReadWholeFile(path, bytes)) {
         message = std::string("could not read ") + path;
         return VELMO_ERR_NOT_FOUND;

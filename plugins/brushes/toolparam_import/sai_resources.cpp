@@ -18,7 +18,7 @@ constexpr int64_t kMaxListNumber = 1000;
 
 std::vector<SaiListEntry> ReadSaiList(std::string_view utf8_path) {
     std::vector<SaiListEntry> entries;
-    std::vector<uint8_t> bytes;
+    ByteBuffer bytes;
     if (!ReadWholeFile(utf8_path, bytes)) return entries;
 
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "bmp_reader.h"
 #include "file_loading.h"
@@ -16,7 +15,7 @@ namespace {
 // succeed.  A file that does not decode is not read again in this import,
 // however many lines name it.
 bool LoadBitmapInto(std::string_view path, GrayPlane& plane) {
-    std::vector<uint8_t> bytes;
+    ByteBuffer bytes;
     if (!ReadWholeFile(path, bytes)) return false;
     if (DecodeBmp(bytes, plane)) return true;
     MarkLastReadUnreadable();
