@@ -31,7 +31,7 @@ bool IsPresetMember(const ZipEntry& entry) {
 // kept; the member of a compressed text is let go at once.
 bool ReadPresetText(std::span<const uint8_t> archive, const ZipEntry& entry, UnpackedMember& member, PresetText& xml) {
     if (!UnpackZipMember(archive, entry, member) || !ExtractPresetXml(member.bytes, xml)) return false;
-    if (!xml.inflated.empty()) member = {};
+    if (!xml.inflated.empty()) member = UnpackedMember();
     return true;
 }
 

@@ -32,10 +32,17 @@ bool LocateZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, ui
 
 // A member's bytes: in place in the archive for a stored member, in
 // `unpacked` for a Deflate one.  `bytes` stays valid while the archive's
-// bytes and this record (or one it was moved into) live.
+// bytes and this record (or one it was moved into) live; a copy would
+// point into the original's buffer, so there is none.
 struct UnpackedMember {
     std::span<const uint8_t> bytes;
     ByteBuffer unpacked;
+
+    UnpackedMember() = default;
+    UnpackedMember(UnpackedMember&&) = default;
+    UnpackedMember& operator=(UnpackedMember&&) = default;
+    UnpackedMember(const UnpackedMember&) = delete;
+    UnpackedMember& operator=(const UnpackedMember&) = delete;
 };
 
 // Unpacks one member, or for a stored one finds it, into `member`.  False
