@@ -184,6 +184,11 @@ TEST(DecodeBase64, SkipsJunkAndStopsAtEquals) {
         {"=QUJD", {}},
         {"+/+/", {0xFB, 0xFF, 0xBF}},
         {std::string("QU\0JD", 5), {0x41, 0x42, 0x43}},
+        // Groups that junk splits at every place, before and after whole ones.
+        {"Q\nUJDREVG", {0x41, 0x42, 0x43, 0x44, 0x45, 0x46}},
+        {"QUJDR\nEVG", {0x41, 0x42, 0x43, 0x44, 0x45, 0x46}},
+        {"QUJ\nDREVGR0", {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47}},
+        {"QUJDREV=G", {0x41, 0x42, 0x43, 0x44, 0x45}},
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeBase64(c.text), c.bytes) << c.text;
 
