@@ -375,6 +375,59 @@ TEST(LoadPresetPattern, InlineCopyStandsInWhenNoPlaceHoldsTheName) {
     }
 }
 
+// Presets of one import that reach one image, however they name it, share
+// one decoding of it: a loaded image's pixels are held once, and an image
+// that failed is not decoded again (a failed decoding is charged to the
+// work allowance, so a second try would show there).
+TEST(LoadPresetPattern, PresetsThatReachOneImageShareOneDecoding) {
+    using fixtures::Base64;
+    using fixtures::ZipMember;
+    const Bytes png = fixtures::EncodePng(2, 1, 1, {10, 200});
+    const Bytes damaged(png.begin(), png.end() - 20);  // its image data cut short
+    struct Case {
+        const char* what;
+        const char* name;       // what both presets name
+        const char* member;     // the bundle's one member
+        std::string copy_text;  // both presets' inline copy
+        Bytes file;             // the member's or the copy's bytes
+        bool loads;
+    } cases[] = {
+        {"member by name", "p.png", "patterns/p.png", "", png, true},
+        {"member by last component", "D:/x/p.png", "patterns/p.png", "", png, true},
+        {"inline copy", "gone.png", "patterns/other.png", Base64(png), png, true},
+        {"damaged member", "p.png", "patterns/p.png", "", damaged, false},
+        {"damaged member by last component", "D:/x/p.png", "patterns/p.png", "", damaged, false},
+        {"damaged inline copy", "gone.png", "patterns/other.png", Base64(damaged), damaged, false},
+    };
+    for (const Case& c : cases) {
+        BundleSource bundle({{.name = c.member, .data = c.file}});
+        ResetImportWork(uint64_t(1) << 40);
+        ImportedBrush first, second;
+        const TipOutcome outcome = c.loads ? TipOutcome::Loaded : TipOutcome::Unreadable;
+        EXPECT_EQ(LoadPresetPattern(bundle.source, c.name, first, c.copy_text), outcome) << c.what;
+        const uint64_t spent = CurrentImportWork().spent;
+        EXPECT_EQ(LoadPresetPattern(bundle.source, c.name, second, c.copy_text), outcome) << c.what;
+        EXPECT_EQ(CurrentImportWork().spent, spent) << c.what << ": decoded again";
+        EXPECT_EQ(first.texture.pixels, second.texture.pixels) << c.what;
+        EXPECT_EQ(first.texture.pixels.SharesBlockWith(second.texture.pixels), c.loads) << c.what;
+        // Each brush's copy is still charged to the pixel budget.
+        EXPECT_EQ(bundle.source.budget.remaining, kImportPixelBudget - (c.loads ? 4u : 0u)) << c.what;
+    }
+    ResetImportWork(UINT64_MAX);
+
+    // A brush that changes its pixels changes its own copy only.
+    BundleSource bundle({{.name = "patterns/p.png", .data = png}});
+    ImportedBrush first, second;
+    ASSERT_EQ(LoadPresetPattern(bundle.source, "p.png", first), TipOutcome::Loaded);
+    ASSERT_EQ(LoadPresetPattern(bundle.source, "p.png", second), TipOutcome::Loaded);
+    for (uint8_t& v : second.texture.pixels) v = uint8_t(255 - v);
+    EXPECT_EQ(first.texture.pixels, (Bytes{10, 200}));
+    EXPECT_EQ(second.texture.pixels, (Bytes{245, 55}));
+    ImportedBrush third;
+    ASSERT_EQ(LoadPresetPattern(bundle.source, "p.png", third), TipOutcome::Loaded);
+    EXPECT_EQ(third.texture.pixels, (Bytes{10, 200}));
+}
+
 // A preset file whose pack lies on disk around it:
 //   pack/paintoppresets/a.kpp   (the preset; only its path is used)
 //   pack/paintoppresets/beside.png, both.png

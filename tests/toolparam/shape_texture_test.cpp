@@ -60,9 +60,9 @@ TEST(StampUnderDisc, LargeTileFadesOverItsOuterEdge) {
 }
 
 TEST(StampUnderDisc, InnerPixelsKeepTheirValueAndEdgesOnlyDarken) {
-    GrayPlane plane{40, 30, {}};
-    for (int i = 0; i < 40 * 30; ++i) plane.pixels.push_back(uint8_t(i * 7));
-    const Bytes before = plane.pixels;
+    Bytes before;
+    for (int i = 0; i < 40 * 30; ++i) before.push_back(uint8_t(i * 7));
+    GrayPlane plane{40, 30, before};
     StampUnderDisc(plane);
     EXPECT_EQ(plane.pixels[size_t(15) * 40 + 20], before[size_t(15) * 40 + 20]);  // near the centre
     for (size_t i = 0; i < before.size(); ++i) ASSERT_LE(plane.pixels[i], before[i]) << i;

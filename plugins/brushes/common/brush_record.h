@@ -6,27 +6,26 @@
 #include <string_view>
 #include <vector>
 
+#include "plane_pixels.h"
 #include "velmo_brush_plugin.h"
 
 namespace velmo {
 
 // An 8-bit grey image, row-major from the top row, no row padding.  Empty
-// when width or height is below 1; an empty plane has no pixels.
+// when width or height is below 1; an empty plane has no pixels.  Copies
+// of a plane share its pixels until one is written.
 struct GrayPlane {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint8_t> pixels;
+    PlanePixels pixels;
 
     bool empty() const { return width < 1 || height < 1; }
     // width * height, or 0 for an empty plane.
-    uint64_t byte_count() const {
-        return empty() ? 0 : uint64_t(uint32_t(width)) * uint64_t(uint32_t(height));
-    }
+    uint64_t byte_count() const { return empty() ? 0 : uint64_t(uint32_t(width)) * uint64_t(uint32_t(height)); }
     void clear() {
         width = 0;
         height = 0;
         pixels.clear();
-        pixels.shrink_to_fit();
     }
 };
 

@@ -40,15 +40,16 @@ bool ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane
     const uint64_t end = p + header_size + bytes_per_pixel * pixel_count;
     if (end > length) return false;
 
-    std::vector<uint8_t> grey(static_cast<size_t>(pixel_count));
+    PlanePixels grey(static_cast<size_t>(pixel_count));
     const uint8_t* source = bytes.data() + p + header_size;
+    uint8_t* out = grey.data();
     if (bytes_per_pixel == 1) {
-        std::memcpy(grey.data(), source, grey.size());
+        std::memcpy(out, source, grey.size());
     } else {
         for (size_t i = 0; i < grey.size(); ++i) {
             const uint8_t* rgba = source + 4 * i;
             uint32_t alpha = rgba[3];
-            grey[i] = color_as_mask ? uint8_t((255 - Luma(rgba[0], rgba[1], rgba[2])) * alpha / 255) : uint8_t(alpha);
+            out[i] = color_as_mask ? uint8_t((255 - Luma(rgba[0], rgba[1], rgba[2])) * alpha / 255) : uint8_t(alpha);
         }
     }
     plane.width = int32_t(width);
@@ -82,10 +83,11 @@ static bool LoadPngTip(std::string_view file_name, std::span<const uint8_t> byte
     const uint8_t* rgba = image.pixels.get();
     bool any_transparent = false;
     for (size_t i = 0; i < pixel_count && !any_transparent; ++i) any_transparent = rgba[4 * i + 3] < 255;
-    std::vector<uint8_t> grey(pixel_count);
+    PlanePixels grey(pixel_count);
+    uint8_t* out = grey.data();
     for (size_t i = 0; i < pixel_count; ++i) {
         const uint8_t* pixel = rgba + 4 * i;
-        grey[i] = any_transparent ? pixel[3] : uint8_t(255 - Luma(pixel[0], pixel[1], pixel[2]));
+        out[i] = any_transparent ? pixel[3] : uint8_t(255 - Luma(pixel[0], pixel[1], pixel[2]));
     }
     plane.width = image.width;
     plane.height = image.height;

@@ -34,12 +34,13 @@ bool ReadGimpPattern(std::span<const uint8_t> bytes, GrayPlane& plane) {
     const uint64_t pixel_count = uint64_t(width) * height;
     if (pixel_count * bytes_per_pixel > length - header_size) return false;
 
-    std::vector<uint8_t> grey(static_cast<size_t>(pixel_count));
+    PlanePixels grey(static_cast<size_t>(pixel_count));
     const uint8_t* source = bytes.data() + header_size;
+    uint8_t* out = grey.data();
     for (size_t i = 0; i < grey.size(); ++i, source += bytes_per_pixel) {
         // Grey, grey and alpha, RGB, RGBA: the second byte of a grey pixel
         // is its alpha.
-        grey[i] = bytes_per_pixel <= 2 ? source[0] : uint8_t(Luma(source[0], source[1], source[2]));
+        out[i] = bytes_per_pixel <= 2 ? source[0] : uint8_t(Luma(source[0], source[1], source[2]));
     }
     plane.width = int32_t(width);
     plane.height = int32_t(height);

@@ -59,14 +59,6 @@ const ZipEntry* FindArchiveMember(const ResourceSource& source, std::string_view
     return first < source.entries.size() ? &source.entries[first] : nullptr;
 }
 
-Lookup FindInArchive(const ResourceSource& source, std::string_view type, std::string_view file_name,
-                     std::vector<uint8_t>& out) {
-    if (!source.archive.has_value()) return Lookup::Absent;
-    const ZipEntry* entry = FindArchiveMember(source, type, file_name);
-    if (entry == nullptr) return Lookup::Absent;
-    return FoundWhen(ExtractZipMember(*source.archive, *entry, out));
-}
-
 // Resources embedded in the preset's own text: <resource type=".."
 // filename="..">, Base64 in a CDATA section, </resource>.
 Lookup FindEmbedded(const ResourceSource& source, std::string_view type, std::string_view file_name,
@@ -145,6 +137,44 @@ Lookup FindOnDisk(const ResourceSource& source, std::string_view type, std::stri
     return Lookup::Absent;
 }
 
+// Where a name led: a bundle member or the preset's inline copy, whose
+// bytes are unpacked or decoded only when no earlier preset found the same
+// one, or bytes already in hand (an embedded resource or a file on disk).
+struct Located {
+    Lookup lookup = Lookup::Absent;
+    const ZipEntry* member = nullptr;
+    std::string_view inline_copy;
+    std::vector<uint8_t> bytes;
+};
+
+Located LocatedMember(const ZipEntry* member) { return {member ? Lookup::Found : Lookup::Absent, member, {}, {}}; }
+
+Located LocatedBytes(Lookup lookup, std::vector<uint8_t>&& bytes) { return {lookup, nullptr, {}, std::move(bytes)}; }
+
+const ZipEntry* FindMember(const ResourceSource& source, std::string_view type, std::string_view file_name) {
+    return source.archive.has_value() ? FindArchiveMember(source, type, file_name) : nullptr;
+}
+
+// The search order of FindResource, in one place.
+Located Locate(const ResourceSource& source, std::string_view type, std::string_view file_name,
+               std::string_view inline_copy) {
+    if (const ZipEntry* member = FindMember(source, type, file_name)) return LocatedMember(member);
+    std::vector<uint8_t> bytes;
+    if (Lookup found = FindEmbedded(source, type, file_name, bytes); found != Lookup::Absent) {
+        return LocatedBytes(found, std::move(bytes));
+    }
+    const std::string_view last = LastNameComponent(file_name);
+    if (!last.empty() && last != file_name) {
+        if (Lookup found = FindEmbedded(source, type, last, bytes); found != Lookup::Absent) {
+            return LocatedBytes(found, std::move(bytes));
+        }
+        if (const ZipEntry* member = FindMember(source, type, last)) return LocatedMember(member);
+    }
+    if (!inline_copy.empty()) return {Lookup::Found, nullptr, inline_copy, {}};
+    const Lookup found = FindOnDisk(source, type, last, bytes);
+    return LocatedBytes(found, std::move(bytes));
+}
+
 TipOutcome FailedOutcome(const ReadBudget& budget) {
     return budget.exhausted ? TipOutcome::OverBudget : TipOutcome::Unreadable;
 }
@@ -152,53 +182,78 @@ TipOutcome FailedOutcome(const ReadBudget& budget) {
 using ImageDecoder = bool (*)(std::string_view file_name, std::span<const uint8_t> bytes, bool color_as_mask,
                               DecodedImage& image);
 
-// A bundle member that the name finds first decides the lookup, so its
-// image is decoded once per import and way of reading and kept for the
-// presets that name it later, as long as the kept images stay within
-// kMaxSharedDecodedBytes; a larger one is decoded into `own` and not kept.
-// Null when the name finds no member.
-const DecodedImage* DecodeMemberOnce(ResourceSource& source, std::string_view type, std::string_view file_name,
-                                     bool color_as_mask, ImageDecoder decode, DecodedImage& own) {
-    if (!source.archive.has_value()) return nullptr;
-    const ZipEntry* entry = FindArchiveMember(source, type, file_name);
-    uint64_t data_offset = 0;
-    if (entry == nullptr || !LocateZipMember(*source.archive, *entry, data_offset)) return nullptr;
-    const auto key = std::make_tuple(data_offset, type.front(), color_as_mask);
-    if (auto found = source.decoded.find(key); found != source.decoded.end()) return &found->second;
-    if (!source.failed_members.contains(data_offset)) {
-        std::vector<uint8_t> bytes;
-        if (ExtractZipMember(*source.archive, *entry, bytes)) {
-            own.loaded = decode(file_name, bytes, color_as_mask, own);
-        } else {
-            source.failed_members.insert(data_offset);
-        }
-    }
+// Keeps `own` for the presets that find the same member or copy later, as
+// long as the kept images and copies stay within kMaxSharedDecodedBytes;
+// a larger one is not kept.
+template <typename Map, typename Key>
+const DecodedImage* Keep(ResourceSource& source, Map& kept, Key&& key, uint64_t key_bytes, DecodedImage& own) {
     if (!own.loaded) own.plane.clear();
-    const uint64_t plane_bytes = own.plane.byte_count();
-    if (plane_bytes > kMaxSharedDecodedBytes - source.decoded_bytes) return &own;
-    source.decoded_bytes += plane_bytes;
-    return &source.decoded.emplace(key, std::move(own)).first->second;
+    const uint64_t bytes = own.plane.byte_count() + key_bytes;
+    if (bytes > kMaxSharedDecodedBytes - source.decoded_bytes) return &own;
+    source.decoded_bytes += bytes;
+    return &kept.emplace(std::forward<Key>(key), std::move(own)).first->second;
+}
+
+// The image `file_name` leads to, decoded by `decode`.  A bundle member
+// is decoded once per import and way of reading it, and an inline copy
+// once per import; a member that would not unpack is not tried again.
+// What is not kept is decoded into `own`.
+const DecodedImage& FindDecoded(ResourceSource& source, std::string_view type, std::string_view file_name,
+                                bool color_as_mask, ImageDecoder decode, std::string_view inline_copy,
+                                DecodedImage& own) {
+    Located at = Locate(source, type, file_name, inline_copy);
+    if (at.member != nullptr) {
+        uint64_t data_offset = 0;
+        if (!LocateZipMember(*source.archive, *at.member, data_offset)) return own;
+        auto key = std::make_tuple(data_offset, type.front(), color_as_mask);
+        if (auto found = source.decoded.find(key); found != source.decoded.end()) return found->second;
+        if (!source.failed_members.contains(data_offset)) {
+            std::vector<uint8_t> bytes;
+            if (ExtractZipMember(*source.archive, *at.member, bytes)) {
+                own.loaded = decode(file_name, bytes, color_as_mask, own);
+            } else {
+                source.failed_members.insert(data_offset);
+            }
+        }
+        return *Keep(source, source.decoded, std::move(key), 0, own);
+    }
+    if (!at.inline_copy.empty()) {
+        if (auto found = source.decoded_copies.find(at.inline_copy); found != source.decoded_copies.end()) {
+            return found->second;
+        }
+        own.loaded = DecodeInlineCopy(at.inline_copy, at.bytes) == Lookup::Found &&
+                     decode(file_name, at.bytes, color_as_mask, own);
+        return *Keep(source, source.decoded_copies, std::string(at.inline_copy), at.inline_copy.size(), own);
+    }
+    own.loaded = at.lookup == Lookup::Found && decode(file_name, at.bytes, color_as_mask, own);
+    return own;
+}
+
+// Sets `plane` to the image when it loaded and the budget takes it;
+// otherwise leaves it for the caller to clear.
+bool KeepImage(ResourceSource& source, const DecodedImage& image, DecodedImage& own, GrayPlane& plane) {
+    if (!image.loaded || !TryCharge(source.budget, image.plane.byte_count())) return false;
+    plane = &image == &own ? std::move(own.plane) : image.plane;  // a kept image's pixels are shared
+    return true;
+}
+
+bool DecodeTip(std::string_view file_name, std::span<const uint8_t> bytes, bool color_as_mask, DecodedImage& image) {
+    return LoadTipImage(file_name, bytes, image.plane, nullptr, &image.tip_count, color_as_mask);
+}
+
+bool DecodePattern(std::string_view, std::span<const uint8_t> bytes, bool, DecodedImage& image) {
+    return DecodePatternImage(bytes, image.plane);
 }
 
 }  // namespace
 
 bool FindResource(const ResourceSource& source, std::string_view type, std::string_view file_name,
                   std::vector<uint8_t>& out, std::string_view inline_copy) {
-    Lookup found = FindInArchive(source, type, file_name, out);
-    if (found == Lookup::Absent) found = FindEmbedded(source, type, file_name, out);
-    const std::string_view last = LastNameComponent(file_name);
-    if (found == Lookup::Absent && !last.empty() && last != file_name) {
-        found = FindEmbedded(source, type, last, out);
-        if (found == Lookup::Absent) found = FindInArchive(source, type, last, out);
-    }
-    if (found == Lookup::Absent) found = DecodeInlineCopy(inline_copy, out);
-    if (found == Lookup::Absent) found = FindOnDisk(source, type, last, out);
-    return found == Lookup::Found;
-}
-
-static bool DecodeTip(std::string_view file_name, std::span<const uint8_t> bytes, bool color_as_mask,
-                      DecodedImage& image) {
-    return LoadTipImage(file_name, bytes, image.plane, nullptr, &image.tip_count, color_as_mask);
+    Located at = Locate(source, type, file_name, inline_copy);
+    if (at.member != nullptr) return ExtractZipMember(*source.archive, *at.member, out);
+    if (!at.inline_copy.empty()) return DecodeInlineCopy(at.inline_copy, out) == Lookup::Found;
+    out = std::move(at.bytes);
+    return at.lookup == Lookup::Found;
 }
 
 TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, bool color_as_mask, ImportedBrush& brush,
@@ -206,15 +261,8 @@ TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, boo
     // Once the budget is spent, later images are not even looked up.
     if (!source.budget.exhausted) {
         DecodedImage own;
-        const DecodedImage* shared = DecodeMemberOnce(source, "brushes", file_name, color_as_mask, DecodeTip, own);
-        if (shared == nullptr) {
-            std::vector<uint8_t> bytes;
-            own.loaded =
-                FindResource(source, "brushes", file_name, bytes) && DecodeTip(file_name, bytes, color_as_mask, own);
-        }
-        const DecodedImage& image = shared != nullptr ? *shared : own;
-        if (image.loaded && TryCharge(source.budget, image.plane.byte_count())) {
-            brush.tip = shared != nullptr && shared != &own ? shared->plane : std::move(own.plane);
+        const DecodedImage& image = FindDecoded(source, "brushes", file_name, color_as_mask, DecodeTip, {}, own);
+        if (KeepImage(source, image, own, brush.tip)) {
             brush.params.has_tip = 1;
             if (tip_count != nullptr) *tip_count = image.tip_count;
             return TipOutcome::Loaded;
@@ -230,17 +278,14 @@ bool DecodePatternImage(std::span<const uint8_t> bytes, GrayPlane& plane) {
     RgbaImage image;
     if (!DecodePngRgba(bytes, image)) return false;
     const size_t pixel_count = size_t(image.width) * size_t(image.height);
-    std::vector<uint8_t> grey(pixel_count);
+    PlanePixels grey(pixel_count);
     const uint8_t* rgba = image.pixels.get();
-    for (size_t i = 0; i < pixel_count; ++i) grey[i] = uint8_t(Luma(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]));
+    uint8_t* out = grey.data();
+    for (size_t i = 0; i < pixel_count; ++i) out[i] = uint8_t(Luma(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]));
     plane.width = image.width;
     plane.height = image.height;
     plane.pixels = std::move(grey);
     return true;
-}
-
-static bool DecodePattern(std::string_view, std::span<const uint8_t> bytes, bool, DecodedImage& image) {
-    return DecodePatternImage(bytes, image.plane);
 }
 
 TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name, ImportedBrush& brush,
@@ -248,17 +293,9 @@ TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name,
     brush.texture.clear();
     brush.params.has_texture = 0;
     if (source.budget.exhausted) return TipOutcome::OverBudget;
-
     DecodedImage own;
-    const DecodedImage* shared = DecodeMemberOnce(source, "patterns", file_name, false, DecodePattern, own);
-    if (shared == nullptr) {
-        std::vector<uint8_t> bytes;
-        own.loaded =
-            FindResource(source, "patterns", file_name, bytes, inline_copy) && DecodePatternImage(bytes, own.plane);
-    }  // the file's bytes go before the plane is charged
-    const DecodedImage& image = shared != nullptr ? *shared : own;
-    if (!image.loaded || !TryCharge(source.budget, image.plane.byte_count())) return FailedOutcome(source.budget);
-    brush.texture = shared != nullptr && shared != &own ? shared->plane : std::move(own.plane);
+    const DecodedImage& image = FindDecoded(source, "patterns", file_name, false, DecodePattern, inline_copy, own);
+    if (!KeepImage(source, image, own, brush.texture)) return FailedOutcome(source.budget);
     brush.params.has_texture = 1;
     return TipOutcome::Loaded;
 }
@@ -271,8 +308,10 @@ GrayPlane RotateQuarterTurns(const GrayPlane& plane, int32_t turns) {
     GrayPlane turned;
     turned.width = k == 2 ? plane.width : plane.height;
     turned.height = k == 2 ? plane.height : plane.width;
-    turned.pixels.resize(w * h);
+    turned.pixels = PlanePixels(w * h);
     const size_t turned_width = size_t(turned.width);
+    uint8_t* out = turned.pixels.data();
+    const uint8_t* in = plane.pixels.data();
     for (size_t y = 0; y < h; ++y) {
         for (size_t x = 0; x < w; ++x) {
             size_t column, row;
@@ -286,7 +325,7 @@ GrayPlane RotateQuarterTurns(const GrayPlane& plane, int32_t turns) {
                 column = y;
                 row = w - 1 - x;
             }
-            turned.pixels[row * turned_width + column] = plane.pixels[y * w + x];
+            out[row * turned_width + column] = in[y * w + x];
         }
     }
     return turned;

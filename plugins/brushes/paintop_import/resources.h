@@ -40,10 +40,12 @@ struct ResourceSource {
     // Bundle members are known by where their data starts, so records that
     // share one member share what became of it.  Each member is unpacked
     // and decoded once per way of reading it (tip or pattern, and colour
-    // as mask or not) while the kept images fit kMaxSharedDecodedBytes;
-    // one that failed is not tried again.
+    // as mask or not), and each inline pattern copy once, while the kept
+    // images (and the copies' texts) fit kMaxSharedDecodedBytes; a member
+    // that failed is not tried again.  Brushes share a kept image's pixels.
     std::map<std::tuple<uint64_t, char, bool>, DecodedImage> decoded;
-    uint64_t decoded_bytes = 0;  // pixels held by `decoded`, at most kMaxSharedDecodedBytes
+    std::map<std::string, DecodedImage, std::less<>> decoded_copies;  // by the copy's text
+    uint64_t decoded_bytes = 0;  // held by `decoded` and `decoded_copies`, at most kMaxSharedDecodedBytes
     std::set<uint64_t> failed_members;
     // Member names, whole and by their last part, to their entries in
     // directory order; built on the first lookup.

@@ -65,7 +65,7 @@ bool DecodeBmp(std::span<const uint8_t> bytes, GrayPlane& plane) {
     }
 
     const size_t columns = size_t(width);
-    std::vector<uint8_t> grey(columns * size_t(rows));
+    PlanePixels grey(columns * size_t(rows));
     const size_t pixel_bytes = bits / 8;
     for (uint64_t y = 0; y < rows; ++y) {
         const uint64_t stored = top_down ? y : rows - 1 - y;
