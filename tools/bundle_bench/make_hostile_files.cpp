@@ -30,12 +30,17 @@ using fixtures::ZipMember;
 using velmo::kMaxBundlePresets;
 using velmo::kMaxListEntries;
 
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+// Writes `bytes`, then, when `length` is larger, makes the file that long
+// with a sparse tail of zeros.
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes, uint64_t length = 0) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!file) throw std::runtime_error("cannot write " + path.string());
-    std::printf("%-60s %12ju bytes\n", path.string().c_str(), uintmax_t(bytes.size()));
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!file) throw std::runtime_error("cannot write " + path.string());
+    }
+    if (length > bytes.size()) std::filesystem::resize_file(path, length);
+    std::printf("%-60s %12ju bytes\n", path.string().c_str(), uintmax_t(std::filesystem::file_size(path)));
 }
 
 void WriteBundle(const std::filesystem::path& path, const std::vector<ZipMember>& members) {
@@ -115,10 +120,7 @@ void WriteFiles(const std::filesystem::path& dir) {
     options.width_field = 4096;
     options.height_field = 4096;
     options.pixel_offset = uint32_t(velmo::kMaxFileBytes - (32 << 20));
-    WriteFile(sai / "blotmap" / "big.bmp", fixtures::Bmp(2, 2, {1, 2, 3, 4}, options));
-    std::filesystem::resize_file(sai / "blotmap" / "big.bmp", velmo::kMaxFileBytes);
-    std::printf("%-60s %12ju bytes (sparse)\n", (sai / "blotmap" / "big.bmp").string().c_str(),
-                uintmax_t(velmo::kMaxFileBytes));
+    WriteFile(sai / "blotmap" / "big.bmp", fixtures::Bmp(2, 2, {1, 2, 3, 4}, options), velmo::kMaxFileBytes);
     std::vector<std::string> lines = {"1,blotmap\\ink.bmp"};
     while (lines.size() < kMaxListEntries) lines.push_back("1,blotmap\\big.bmp");
     WriteFile(sai / "brushform.conf", fixtures::CrLfText(lines));
