@@ -23,8 +23,10 @@ TEST(FindParam, ValueRules) {
     } cases[] = {
         {"name then type", Param("Flag", Cdata("true")), "Flag", true, "true"},
         {"type then name", "<param type=\"string\" name=\"Flag\">" + Cdata("true") + "</param>", "Flag", true, "true"},
-        {"name in a later tag's value is no tag", "<param type=\"a\"> name=\"K\"</param>" + Param("K", "v"), "K", true, "v"},
-        {"type-first tag earlier wins", "<param type=\"s\" name=\"K\">one</param>" + Param("K", "two"), "K", true, "one"},
+        {"name in a later tag's value is no tag", "<param type=\"a\"> name=\"K\"</param>" + Param("K", "v"), "K", true,
+         "v"},
+        {"type-first tag earlier wins", "<param type=\"s\" name=\"K\">one</param>" + Param("K", "two"), "K", true,
+         "one"},
         {"name alone", "<param name=\"Flag\">on</param>", "Flag", true, "on"},
         {"blanks and a line feed trimmed", Param("N", Cdata(" 0.25 \n")), "N", true, "0.25"},
         {"all four blanks trimmed", Param("N", Cdata("\t\r\n x \t\r\n")), "N", true, "x"},
@@ -181,6 +183,11 @@ TEST(DecodeBase64, SkipsJunkAndStopsAtEquals) {
         {"=QUJD", {}},
         {"+/+/", {0xFB, 0xFF, 0xBF}},
         {std::string("QU\0JD", 5), {0x41, 0x42, 0x43}},
+        // Groups that junk splits at every place, before and after whole ones.
+        {"Q\nUJDREVG", {0x41, 0x42, 0x43, 0x44, 0x45, 0x46}},
+        {"QUJDR\nEVG", {0x41, 0x42, 0x43, 0x44, 0x45, 0x46}},
+        {"QUJ\nDREVGR0", {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47}},
+        {"QUJDREV=G", {0x41, 0x42, 0x43, 0x44, 0x45}},
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeBase64(c.text), c.bytes) << c.text;
 

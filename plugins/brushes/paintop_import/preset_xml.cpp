@@ -1,5 +1,7 @@
 #include "preset_xml.h"
 
+#include <array>
+
 #include "number_text.h"
 
 namespace velmo {
@@ -19,15 +21,14 @@ std::string_view Trim(std::string_view value) {
     return value;
 }
 
-// 0..63 for a Base64 digit, -1 for anything else.
-int Base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
+// 0..63 for each Base64 digit, -1 for every other byte ("=" included).
+constexpr std::array<int8_t, 256> kBase64Values = [] {
+    std::array<int8_t, 256> values{};
+    values.fill(-1);
+    constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t i = 0; i < kDigits.size(); ++i) values[uint8_t(kDigits[i])] = int8_t(i);
+    return values;
+}();
 
 }  // namespace
 
@@ -170,22 +171,44 @@ float ReadParamNumber(const PresetSettings& settings, std::string_view key, floa
 }
 
 std::vector<uint8_t> DecodeBase64(std::string_view characters) {
-    std::vector<uint8_t> out;
     const size_t count = characters.size();
-    out.reserve(count / 4 * 3 + count % 4 * 3 / 4);
-    uint32_t accumulator = 0;
-    int bits = 0;
-    for (char c : characters) {
-        if (c == '=') break;
-        const int digit = Base64Digit(c);
-        if (digit < 0) continue;
-        accumulator = (accumulator << 6 | uint32_t(digit)) & 0xFFFFu;  // never more than 14 bits are pending
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(uint8_t(accumulator >> bits));
+    std::vector<uint8_t> out(count / 4 * 3 + 2);
+    uint8_t* next = out.data();
+    uint32_t group = 0;  // the digits of the group under way, 6 bits each
+    int digits = 0;
+    for (size_t i = 0; i < count;) {
+        // Four digits at a group's start, the usual case, in one step.
+        if (digits == 0 && count - i >= 4) {
+            const int32_t a = kBase64Values[uint8_t(characters[i])], b = kBase64Values[uint8_t(characters[i + 1])],
+                          c = kBase64Values[uint8_t(characters[i + 2])], d = kBase64Values[uint8_t(characters[i + 3])];
+            if ((a | b | c | d) >= 0) {
+                const uint32_t bits = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c) << 6 | uint32_t(d);
+                next[0] = uint8_t(bits >> 16);
+                next[1] = uint8_t(bits >> 8);
+                next[2] = uint8_t(bits);
+                next += 3;
+                i += 4;
+                continue;
+            }
+        }
+        const char character = characters[i++];
+        if (character == '=') break;
+        const int32_t value = kBase64Values[uint8_t(character)];
+        if (value < 0) continue;
+        group = group << 6 | uint32_t(value);
+        if (++digits == 4) {
+            next[0] = uint8_t(group >> 16);
+            next[1] = uint8_t(group >> 8);
+            next[2] = uint8_t(group);
+            next += 3;
+            group = 0;
+            digits = 0;
         }
     }
+    // Two or three digits left over carry one or two more bytes.
+    if (digits >= 2) *next++ = uint8_t(group >> (6 * digits - 8));
+    if (digits == 3) *next++ = uint8_t(group >> 2);
+    out.resize(size_t(next - out.data()));
     return out;
 }
 
