@@ -20,6 +20,7 @@
 #include "plugin_frame.h"
 #include "preset_container.h"
 #include "preset_fixtures.h"
+#include "repeat_bundles.h"
 #include "slot_import.h"
 #include "zip_fixtures.h"
 #include "zip_reader.h"
@@ -28,71 +29,16 @@ namespace velmo {
 namespace {
 
 using fixtures::Bytes;
+using fixtures::KppOfZeros;
+using fixtures::RawZeros;
+using fixtures::RealPreset;
+using fixtures::RealThenCopiesOf;
+using fixtures::ShortGreyPng;
 using fixtures::ZipMember;
 
 std::vector<std::string> g_log;
 void RecordLog(const char*, const char* message) { g_log.emplace_back(message); }
 const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
-
-// A raw Deflate stream of `count` zeros: the zlib stream without its
-// 2-byte header and 4-byte check value.
-Bytes RawZeros(uint64_t count) {
-    const Bytes zlib = fixtures::ZlibZeros(count);
-    return Bytes(zlib.begin() + 2, zlib.end() - 4);
-}
-
-// A preset with an automatic round tip: nothing for it to look up.
-Bytes RoundPreset(const std::string& name) {
-    return fixtures::KppFile(fixtures::PresetXml(name, "paintbrush",
-                                                 {{"brush_definition",
-                                                   "<Brush type=\"auto_brush\"> <MaskGenerator diameter=\"9\" "
-                                                   "ratio=\"1\" type=\"circle\"/> </Brush> "}}),
-                             "tEXt");
-}
-
-ZipMember RealPreset() { return {"paintoppresets/real.kpp", RoundPreset("Real")}; }
-
-// A preset file whose zTXt "preset" text is `count` zero bytes.
-Bytes KppOfZeros(uint64_t count) {
-    Bytes chunk = fixtures::BytesOf("preset");
-    chunk.insert(chunk.end(), {0, 0});  // keyword end, method 0
-    const Bytes stream = fixtures::ZlibZeros(count);
-    chunk.insert(chunk.end(), stream.begin(), stream.end());
-    return fixtures::PngFile({{"zTXt", chunk}, {"IEND", {}}});
-}
-
-// A side x side 8-bit grey PNG whose image data stops one row short, so
-// that the decoder inflates all the rest before it fails.
-Bytes ShortGreyPng(uint32_t side) {
-    Bytes header;
-    fixtures::AppendBigEndian32(header, side);
-    fixtures::AppendBigEndian32(header, side);
-    header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey, not interlaced
-    // Filter byte and `side` samples per row, for side - 1 rows.
-    return fixtures::PngFile(
-        {{"IHDR", header}, {"IDAT", fixtures::ZlibZeros(uint64_t(side + 1) * (side - 1))}, {"IEND", {}}});
-}
-
-// The real preset (unless left out), `target`, then `copies`
-// central-directory records named paintoppresets/copyN.kpp that all point
-// at the local header of `target`, with its method, sizes and CRC: the
-// archive holds its bytes once.
-std::vector<ZipMember> RealThenCopiesOf(const ZipMember& target, uint32_t copies, bool with_real = true) {
-    std::vector<ZipMember> members = {RealPreset(), target};
-    if (!with_real) members.erase(members.begin());
-    const uint32_t local_offset = fixtures::ZipArchiveLayout(members).local_offsets.back();
-    const uint32_t crc = fixtures::PngChunkCrc("", target.data);
-    for (uint32_t i = 0; i < copies; ++i) {
-        ZipMember record{"paintoppresets/copy" + std::to_string(i) + ".kpp", {}};
-        record.crc32 = crc;
-        record.method = target.deflate ? 8 : 0;
-        record.compressed_size = uint32_t(target.raw ? target.raw->size() : target.data.size());
-        record.uncompressed_size = target.uncompressed_size.value_or(uint32_t(target.data.size()));
-        record.local_header_offset = local_offset;
-        members.push_back(std::move(record));
-    }
-    return members;
-}
 
 std::string Skipped(const std::string& member) { return "skipped unreadable preset " + member; }
 
@@ -185,8 +131,7 @@ TEST_F(ImportWork, ImageThatNeverDecodesIsTriedOnce) {
     //            the decoder inflates 64 MiB before it fails.
     // Every preset still becomes a brush, with the image's note.
     const Bytes short_png = ShortGreyPng(8192);
-    ZipMember zero_tip{"brushes/big.png", Bytes(kMaxZipMemberBytes, 0), true};
-    zero_tip.raw = RawZeros(kMaxZipMemberBytes);
+    const ZipMember zero_tip = fixtures::ZerosMember("brushes/big.png", kMaxZipMemberBytes);
 
     const struct {
         const char* what;
@@ -213,11 +158,7 @@ TEST_F(ImportWork, ImageThatNeverDecodesIsTriedOnce) {
         g_log.clear();
         auto params = c.more;
         params.insert(params.begin(), c.param);
-        const Bytes preset = fixtures::KppFile(fixtures::PresetXml("P", "paintbrush", params), "tEXt");
-        std::vector<ZipMember> members = {c.image};
-        for (uint32_t i = 0; i < kMaxBundlePresets; ++i) {
-            members.push_back({"paintoppresets/p" + std::to_string(i) + ".kpp", preset});
-        }
+        const std::vector<ZipMember> members = fixtures::PresetsNaming(c.image, params, kMaxBundlePresets);
         const fixtures::SlotImport& import = Import(members);
         ASSERT_EQ(import.status, VELMO_OK) << c.what << ": " << import.message;
         ASSERT_EQ(import.count(), size_t(kMaxBundlePresets)) << c.what;

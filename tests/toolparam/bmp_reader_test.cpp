@@ -207,5 +207,43 @@ TEST(DecodeBmp, NoPrefixOfAValidFileReadsOutOfBounds) {
     }
 }
 
+TEST(BmpBytesNeeded, TheFirstBytesItNamesDecodeAsTheWholeFileDoes) {
+    // Each file with 1000 bytes of junk after its rows: only the junk goes unread.
+    BmpOptions gap = Options(8);
+    gap.gap = 10;
+    BmpOptions offset_zero;
+    offset_zero.pixel_offset = 0;  // the pixel is read from the headers
+    BmpOptions wide_palette = Options(8);
+    wide_palette.colours_used = 300;  // refused only once the palette is read
+    const struct {
+        const char* what;
+        Bytes file;
+        uint64_t needed;  // 0: the first bytes already refuse it
+    } cases[] = {
+        {"8 bits", Bmp(3, 2, {1, 2, 3, 4, 5, 6}, Options(8)), 54 + 1024 + 2 * 4},
+        {"8 bits, a gap before the pixels", Bmp(3, 2, {1, 2, 3, 4, 5, 6}, gap), 54 + 1024 + 10 + 2 * 4},
+        {"24 bits, top-down", Bmp(3, 2, {1, 2, 3, 4, 5, 6}, Options(24, true)), 54 + 2 * 12},
+        {"32 bits", Bmp(3, 2, {1, 2, 3, 4, 5, 6}, Options(32)), 54 + 2 * 12},
+        {"pixels at offset 0", BmpRgb(1, 1, {{1, 2, 3}}, offset_zero), 54},
+        {"a palette longer than 256", Bmp(1, 1, {0}, wide_palette), 54 + 1024 + 4},
+        {"not a bitmap", Bytes(100, 'B'), 0},
+        {"too short for its headers", Bytes{'B', 'M', 0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        Bytes whole = c.file;
+        whole.insert(whole.end(), 1000, 0xEE);
+        EXPECT_EQ(BmpBytesNeeded(whole), c.needed) << c.what;
+        if (c.needed == 0) continue;
+        const Bytes head(whole.begin(), whole.begin() + std::ptrdiff_t(c.needed));  // exact size, for the sanitizer
+        GrayPlane from_whole, from_head;
+        const bool decoded = DecodeBmp(whole, from_whole);
+        EXPECT_EQ(DecodeBmp(head, from_head), decoded) << c.what;
+        EXPECT_EQ(from_head.pixels, from_whole.pixels) << c.what;
+    }
+    // The rows of the last case run past the end of a file cut short.
+    const Bytes file = Bmp(3, 2, {1, 2, 3, 4, 5, 6}, Options(24));
+    EXPECT_EQ(BmpBytesNeeded(Bytes(file.begin(), file.begin() + 54)), 54 + 2 * 12);
+}
+
 }  // namespace
 }  // namespace velmo

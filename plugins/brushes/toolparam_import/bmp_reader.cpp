@@ -1,5 +1,6 @@
 #include "bmp_reader.h"
 
+#include <algorithm>
 #include <array>
 
 #include "import_limits.h"
@@ -25,26 +26,51 @@ uint8_t GreyOf(uint32_t red, uint32_t green, uint32_t blue) {
     return uint8_t((77 * red + 150 * green + 29 * blue) >> 8);
 }
 
-}  // namespace
+// What the headers say, once they pass every check that needs no more
+// than their first kBmpHeadBytes.
+struct BmpLayout {
+    uint32_t pixel_offset = 0;
+    uint32_t info_size = 0;
+    int32_t width = 0;
+    uint64_t rows = 0;
+    bool top_down = false;
+    uint16_t bits = 0;
+    uint64_t stride = 0;
+};
 
-bool DecodeBmp(std::span<const uint8_t> bytes, GrayPlane& plane) {
+bool ReadBmpLayout(std::span<const uint8_t> bytes, BmpLayout& layout) {
     if (bytes.size() < kSmallestHeaders || bytes[0] != 'B' || bytes[1] != 'M') return false;
-    const uint32_t pixel_offset = Read32(bytes, 10);
-    const uint32_t info_size = Read32(bytes, 14);
+    layout.pixel_offset = Read32(bytes, 10);
+    layout.info_size = Read32(bytes, 14);
     // These sit at the same place whatever size the info header declares.
-    const int32_t width = int32_t(Read32(bytes, 18));
+    layout.width = int32_t(Read32(bytes, 18));
     const int32_t height = int32_t(Read32(bytes, 22));
-    const uint16_t bits = Read16(bytes, 28);
+    layout.bits = Read16(bytes, 28);
     const uint32_t compression = Read32(bytes, 30);
 
-    if (width < 1 || width > kMaxBitmapSide) return false;
+    if (layout.width < 1 || layout.width > kMaxBitmapSide) return false;
     if (height == 0 || height < -kMaxBitmapSide || height > kMaxBitmapSide) return false;
     if (compression != 0) return false;
-    if (bits != 8 && bits != 24 && bits != 32) return false;
+    if (layout.bits != 8 && layout.bits != 24 && layout.bits != 32) return false;
 
-    const bool top_down = height < 0;
-    const uint64_t rows = uint64_t(top_down ? -int64_t(height) : int64_t(height));
-    const uint64_t stride = (uint64_t(bits) * uint64_t(width) / 8 + 3) / 4 * 4;
+    layout.top_down = height < 0;
+    layout.rows = uint64_t(layout.top_down ? -int64_t(height) : int64_t(height));
+    layout.stride = (uint64_t(layout.bits) * uint64_t(layout.width) / 8 + 3) / 4 * 4;
+    return true;
+}
+
+}  // namespace
+
+uint64_t BmpBytesNeeded(std::span<const uint8_t> head) {
+    BmpLayout layout;
+    if (!ReadBmpLayout(head, layout)) return 0;
+    return std::max(kSmallestHeaders, layout.rows * layout.stride + layout.pixel_offset);
+}
+
+bool DecodeBmp(std::span<const uint8_t> bytes, GrayPlane& plane) {
+    BmpLayout layout;
+    if (!ReadBmpLayout(bytes, layout)) return false;
+    const auto [pixel_offset, info_size, width, rows, top_down, bits, stride] = layout;
     if (rows * stride + pixel_offset > bytes.size()) return false;
 
     // Palette entries as grey; an index past the palette's count reads 0.
