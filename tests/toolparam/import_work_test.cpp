@@ -1,12 +1,13 @@
 // No list may keep an import busy for long: a list whose lines all name one
-// large bitmap that never decodes reads it once, and ends as it would have
-// otherwise: every such line logged.
+// large bitmap that never decodes reads its headers once, and ends as it
+// would have otherwise: every such line logged.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "bmp_fixtures.h"
+#include "bmp_reader.h"
 #include "file_loading.h"
 #include "fixtures.h"
 #include "import_limits.h"
@@ -25,7 +26,7 @@ TEST(ImportWork, ListLinesNamingOneLargeBadBitmapReadItOnce) {
     const fixtures::SaiTree tree;
     // A 2 x 2 32-bit bitmap whose header claims 4096 x 4096 with its pixels
     // at 480 MiB, in a file made 512 MiB long without taking disc space:
-    // every read takes the whole file, and the rows run past its end.
+    // the rows run past its end.
     fixtures::BmpOptions options;
     options.bits_per_pixel = 32;
     options.width_field = 4096;
@@ -41,13 +42,14 @@ TEST(ImportWork, ListLinesNamingOneLargeBadBitmapReadItOnce) {
     StoreHost(&kRecordingHost);
     const fixtures::SlotImport import(list);
     StoreHost(nullptr);
-    // Read once each: the list, the readable shape and the large bitmap,
-    // which grew the allowance by their sizes.
+    // Each file grew the allowance by its size once.  The list and the
+    // readable shape were read whole (the shape's headers first); of the
+    // large bitmap only its headers, which put its rows past its end.
     const ImportWorkFigures work = CurrentImportWork();
-    const uint64_t inputs =
-        std::filesystem::file_size(list) + std::filesystem::file_size(tree.Path("blotmap/ink.bmp")) + kMaxFileBytes;
-    EXPECT_EQ(work.input_bytes, inputs);
-    EXPECT_EQ(work.spent, inputs);
+    const uint64_t list_bytes = std::filesystem::file_size(list);
+    const uint64_t ink_bytes = std::filesystem::file_size(tree.Path("blotmap/ink.bmp"));
+    EXPECT_EQ(work.input_bytes, list_bytes + ink_bytes + kMaxFileBytes);
+    EXPECT_EQ(work.spent, list_bytes + kBmpHeadBytes + ink_bytes + kBmpHeadBytes);
 
     ASSERT_EQ(import.status, VELMO_OK) << import.message;
     ASSERT_EQ(import.count(), 1u);

@@ -50,6 +50,11 @@ uint64_t WorkFor(uint64_t input_bytes) {
 }  // namespace
 
 bool ReadWholeFile(std::string_view utf8_path, ByteBuffer& out) {
+    uint64_t file_size = 0;
+    return ReadFileStart(utf8_path, UINT64_MAX, out, file_size);
+}
+
+bool ReadFileStart(std::string_view utf8_path, uint64_t count, ByteBuffer& out, uint64_t& file_size) {
     std::unique_ptr<std::FILE, FileCloser> file(OpenFileForReading(utf8_path));
     if (!file) return false;
     std::optional<FileIdentity> identity;
@@ -59,9 +64,11 @@ bool ReadWholeFile(std::string_view utf8_path, ByteBuffer& out) {
     int64_t size = FileSizeOf(file.get());
     if (size < 1 || uint64_t(size) > kMaxFileBytes) return false;
     GrantForFile(identity, uint64_t(size));
-    if (!ChargeImportWork(uint64_t(size))) return false;
-    out.resize(size_t(size));  // not zeroed; may throw std::bad_alloc, and the file still closes
+    const uint64_t wanted = std::min(uint64_t(size), count);
+    if (!ChargeImportWork(wanted)) return false;
+    out.resize(size_t(wanted));  // not zeroed; may throw std::bad_alloc, and the file still closes
     size_t read = std::fread(out.data(), 1, out.size(), file.get());
+    file_size = uint64_t(size);
     return read == out.size();
 }
 

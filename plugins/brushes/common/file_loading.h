@@ -18,6 +18,11 @@ namespace velmo {
 // which the import slot turns into its own failure.
 bool ReadWholeFile(std::string_view utf8_path, ByteBuffer& out);
 
+// Reads the file's first `count` bytes, or all of it when it is shorter,
+// under ReadWholeFile's rules; only the bytes read are charged.
+// `file_size` gets the whole file's size when the read succeeds.
+bool ReadFileStart(std::string_view utf8_path, uint64_t count, ByteBuffer& out, uint64_t& file_size);
+
 // Marks the file that the last ReadWholeFile of this import read as one
 // that failed to decode: later reads of it in the import, under whatever
 // spelling of its path, fail at once.

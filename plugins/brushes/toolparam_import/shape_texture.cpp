@@ -13,11 +13,18 @@ namespace {
 
 // Reads and decodes into `plane`; the plane is untouched unless both
 // succeed.  A file that does not decode is not read again in this import,
-// however many lines name it.
+// however many lines name it.  The headers say where the pixel rows end:
+// nothing past them is read, and a file whose rows would run past its end
+// is refused before they are read.
 bool LoadBitmapInto(std::string_view path, GrayPlane& plane) {
     ByteBuffer bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
-    if (DecodeBmp(bytes, plane)) return true;
+    uint64_t file_size = 0;
+    if (!ReadFileStart(path, kBmpHeadBytes, bytes, file_size)) return false;
+    const uint64_t needed = BmpBytesNeeded(bytes);
+    if (needed != 0 && needed <= file_size) {
+        if (needed > bytes.size() && !ReadFileStart(path, needed, bytes, file_size)) return false;
+        if (DecodeBmp(bytes, plane)) return true;
+    }
     MarkLastReadUnreadable();
     return false;
 }
