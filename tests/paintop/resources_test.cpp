@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <optional>
 
 #include "fixtures.h"
@@ -527,6 +528,49 @@ TEST(RotateQuarterTurns, TurnsClockwiseByWholeQuarters) {
     EXPECT_EQ(column.width, 1);
     EXPECT_EQ(column.height, 4);
     EXPECT_EQ(column.pixels, (Bytes{1, 2, 3, 4}));
+}
+
+// Presets that turn or invert one kept image alike share the result; the
+// kept image itself stays as decoded for the presets after them.
+TEST(TurnAndInvertPlane, KeptImagesAreChangedOncePerChange) {
+    const Bytes png = fixtures::EncodePng(2, 1, 1, {10, 200});
+    BundleSource bundle({{.name = "patterns/p.png", .data = png}});
+    ResourceSource& source = bundle.source;
+    const auto load = [&] {
+        ImportedBrush brush;
+        EXPECT_EQ(LoadPresetPattern(source, "p.png", brush), TipOutcome::Loaded);
+        return brush.texture;
+    };
+    const GrayPlane kept = load();
+    const struct {
+        const char* what;
+        std::function<void(GrayPlane&)> change;
+        int32_t width;
+        Bytes pixels;
+    } cases[] = {
+        {"a quarter turn", [&](GrayPlane& p) { TurnPlane(source, p, 1); }, 1, {10, 200}},
+        {"three quarters back", [&](GrayPlane& p) { TurnPlane(source, p, -3); }, 1, {10, 200}},
+        {"a half turn", [&](GrayPlane& p) { TurnPlane(source, p, 2); }, 2, {200, 10}},
+        {"a whole turn", [&](GrayPlane& p) { TurnPlane(source, p, 4); }, 2, {10, 200}},
+        {"inverted", [&](GrayPlane& p) { InvertPlane(source, p); }, 2, {245, 55}},
+    };
+    for (const auto& c : cases) {
+        GrayPlane first = load(), second = load();
+        c.change(first);
+        c.change(second);
+        EXPECT_EQ(first.width, c.width) << c.what;
+        EXPECT_EQ(first.pixels, c.pixels) << c.what;
+        EXPECT_EQ(second.pixels, c.pixels) << c.what;
+        EXPECT_TRUE(first.pixels.SharesBlockWith(second.pixels)) << c.what;
+        EXPECT_EQ(load().pixels, (Bytes{10, 200})) << c.what << ": the kept image changed";
+    }
+    EXPECT_EQ(kept.pixels, (Bytes{10, 200}));
+
+    // A plane that only its brush holds is changed for it alone.
+    GrayPlane own{2, 1, {1, 2}};
+    InvertPlane(source, own);
+    EXPECT_EQ(own.pixels, (Bytes{254, 253}));
+    EXPECT_FALSE(own.pixels.shared());
 }
 
 }  // namespace

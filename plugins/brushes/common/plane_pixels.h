@@ -55,6 +55,9 @@ public:
         size_ = 0;
     }
 
+    // Whether another copy holds this block too.
+    bool shared() const { return block_ != nullptr && block_.use_count() > 1; }
+
     // Whether both hold one block (for tests of sharing).
     bool SharesBlockWith(const PlanePixels& other) const { return block_ != nullptr && block_ == other.block_; }
 

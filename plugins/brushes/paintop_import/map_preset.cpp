@@ -96,7 +96,7 @@ void MapTipImage(std::string_view definition, float scale, float reduced_angle, 
             const float degrees = std::fmod(reduced_angle * kDegreesPerRadian, 360.0f);
             const float quarters = std::round(degrees / 90.0f);
             if (std::fabs(degrees - quarters * 90.0f) < 0.5f) {
-                brush.tip = RotateQuarterTurns(brush.tip, int32_t(quarters));
+                TurnPlane(source, brush.tip, int32_t(quarters));
             } else if (std::fabs(degrees) > 0.5f) {
                 p.angle = degrees;
             }
@@ -154,7 +154,7 @@ void MapTexture(const PresetSettings& xml, ResourceSource& source, ImportedBrush
             p.texture_strength = ReadParamNumber(xml, "Texture/Strength/Value", 1.0f);
             p.texture_scale = ReadParamNumber(xml, "Texture/Pattern/Scale", 1.0f);
             if (ReadParamBool(xml, "Texture/Pattern/Invert", false)) {
-                for (uint8_t& v : brush.texture.pixels) v = uint8_t(255 - v);
+                InvertPlane(source, brush.texture);
             }
             // Clamped before the cast; a NaN would count as below the range.
             const float mode_value = ReadParamNumber(xml, "Texture/Pattern/TexturingMode", 0.0f);

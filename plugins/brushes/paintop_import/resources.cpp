@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "gimp_brush.h"
 #include "gimp_pattern.h"
@@ -327,6 +328,54 @@ GrayPlane RotateQuarterTurns(const GrayPlane& plane, int32_t turns) {
         }
     }
     return turned;
+}
+
+namespace {
+
+GrayPlane InvertedPlane(const GrayPlane& plane) {
+    GrayPlane inverted;
+    inverted.width = plane.width;
+    inverted.height = plane.height;
+    inverted.pixels = PlanePixels(plane.pixels.size());
+    const uint8_t* in = plane.pixels.data();
+    uint8_t* out = inverted.pixels.data();
+    for (size_t i = 0; i < plane.pixels.size(); ++i) out[i] = uint8_t(255 - in[i]);
+    return inverted;
+}
+
+// Replaces `plane` by make(plane): a plane that only this brush holds is
+// changed for it alone; one shared with a kept image is changed once and
+// kept beside it, while the kept images stay within kMaxSharedDecodedBytes.
+template <typename Make>
+void ChangePlane(ResourceSource& source, GrayPlane& plane, int32_t change, Make make) {
+    if (plane.empty()) return;
+    if (!plane.pixels.shared()) {
+        plane = make(plane);
+        return;
+    }
+    const auto key = std::make_pair(std::as_const(plane.pixels).data(), change);  // read access: no copy
+    if (auto found = source.changed.find(key); found != source.changed.end()) {
+        plane = found->second.second;
+        return;
+    }
+    GrayPlane changed = make(plane);
+    if (changed.byte_count() <= kMaxSharedDecodedBytes - source.decoded_bytes) {
+        source.decoded_bytes += changed.byte_count();
+        source.changed.emplace(key, std::make_pair(plane, changed));
+    }
+    plane = std::move(changed);
+}
+
+}  // namespace
+
+void TurnPlane(ResourceSource& source, GrayPlane& plane, int32_t turns) {
+    const int32_t k = ((turns % 4) + 4) % 4;
+    if (k == 0) return;
+    ChangePlane(source, plane, k, [k](const GrayPlane& from) { return RotateQuarterTurns(from, k); });
+}
+
+void InvertPlane(ResourceSource& source, GrayPlane& plane) {
+    ChangePlane(source, plane, kInvertedPlane, InvertedPlane);
 }
 
 }  // namespace velmo

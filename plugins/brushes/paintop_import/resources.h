@@ -45,7 +45,11 @@ struct ResourceSource {
     // that failed is not tried again.  Brushes share a kept image's pixels.
     std::map<std::tuple<uint64_t, char, bool>, DecodedImage> decoded;
     std::map<std::string, DecodedImage, std::less<>> decoded_copies;  // by the copy's text
-    uint64_t decoded_bytes = 0;  // held by `decoded` and `decoded_copies`, at most kMaxSharedDecodedBytes
+    // Kept images turned or inverted, by the kept pixels and the change
+    // (1 to 3 quarter turns, or kInvertedPlane), each beside the image it
+    // came from, which keeps those pixels, and so the key, alive.
+    std::map<std::pair<const uint8_t*, int32_t>, std::pair<GrayPlane, GrayPlane>> changed;
+    uint64_t decoded_bytes = 0;  // held by the three maps, at most kMaxSharedDecodedBytes
     std::set<uint64_t> failed_members;
     // Member names, whole and by their last part, to their entries in
     // directory order; built on the first lookup.
@@ -89,5 +93,12 @@ bool DecodePatternImage(std::span<const uint8_t> bytes, GrayPlane& plane);
 // The plane turned by `turns` quarter turns clockwise (negative turns go
 // the other way).
 GrayPlane RotateQuarterTurns(const GrayPlane& plane, int32_t turns);
+
+// Turns the plane by `turns` quarter turns clockwise, or inverts it
+// (255 - v).  A plane whose pixels a kept image shares is changed once per
+// import and change, and the presets that change it alike share the result.
+inline constexpr int32_t kInvertedPlane = 4;
+void TurnPlane(ResourceSource& source, GrayPlane& plane, int32_t turns);
+void InvertPlane(ResourceSource& source, GrayPlane& plane);
 
 }  // namespace velmo
