@@ -35,7 +35,14 @@ uint32_t Be32(const uint8_t* at) {
 std::unique_ptr<uint8_t[]> Inflate(const uint8_t* data, size_t length, size_t size, bool raw, size_t& produced) {
     z_stream stream{};
     if (inflateInit2(&stream, raw ? -MAX_WBITS : MAX_WBITS) != Z_OK) return nullptr;
-    size_t capacity = size ? size : 65536;
+    // Growing: from the power of two above four times the stream, as the
+    // import starts, so that a large text is not charged doublings the
+    // import does not make.
+    size_t capacity = size;
+    if (capacity == 0) {
+        capacity = 65536;
+        while (capacity < length * 4) capacity *= 2;
+    }
     std::unique_ptr<uint8_t[]> out(new uint8_t[capacity]);
     stream.next_in = const_cast<Bytef*>(data);
     stream.avail_in = uInt(length);
