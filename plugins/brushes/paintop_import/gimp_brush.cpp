@@ -1,5 +1,6 @@
 #include "gimp_brush.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -81,13 +82,25 @@ static bool LoadPngTip(std::string_view file_name, std::span<const uint8_t> byte
     if (!DecodePngRgba(bytes, image)) return false;
     const size_t pixel_count = size_t(image.width) * size_t(image.height);
     const uint8_t* rgba = image.pixels.get();
+    // Alpha is looked at a block at a time: a loop without an early exit
+    // inside runs much faster, and a transparent tip is found in its first
+    // block or so.
+    constexpr size_t kAlphaBlock = 4096;
     bool any_transparent = false;
-    for (size_t i = 0; i < pixel_count && !any_transparent; ++i) any_transparent = rgba[4 * i + 3] < 255;
+    for (size_t start = 0; start < pixel_count && !any_transparent; start += kAlphaBlock) {
+        const size_t end = std::min(pixel_count, start + kAlphaBlock);
+        uint8_t every_alpha = 255;
+        for (size_t i = start; i < end; ++i) every_alpha &= rgba[4 * i + 3];
+        any_transparent = every_alpha != 255;
+    }
     PlanePixels grey(pixel_count);
     uint8_t* out = grey.data();
-    for (size_t i = 0; i < pixel_count; ++i) {
-        const uint8_t* pixel = rgba + 4 * i;
-        out[i] = any_transparent ? pixel[3] : uint8_t(255 - Luma(pixel[0], pixel[1], pixel[2]));
+    if (any_transparent) {
+        for (size_t i = 0; i < pixel_count; ++i) out[i] = rgba[4 * i + 3];
+    } else {
+        for (size_t i = 0; i < pixel_count; ++i) {
+            out[i] = uint8_t(255 - Luma(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]));
+        }
     }
     plane.width = image.width;
     plane.height = image.height;

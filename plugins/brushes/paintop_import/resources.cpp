@@ -1,6 +1,7 @@
 #include "resources.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -100,12 +101,14 @@ std::string_view LastNameComponent(std::string_view name) {
 // Text made only of Base64 digits, padding and white space: what a copy
 // encoded twice gives after its first decoding.
 bool IsBase64Text(std::span<const uint8_t> bytes) {
-    for (uint8_t c : bytes) {
-        const bool digit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-                           c == '/' || c == '=';
-        if (!digit && c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-    }
-    return true;
+    static constexpr std::array<bool, 256> kAllowed = [] {
+        std::array<bool, 256> allowed{};
+        for (char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n")) {
+            allowed[uint8_t(c)] = true;
+        }
+        return allowed;
+    }();
+    return std::all_of(bytes.begin(), bytes.end(), [](uint8_t c) { return kAllowed[c]; });
 }
 
 Lookup DecodeInlineCopy(std::string_view inline_copy, ByteBuffer& out) {
