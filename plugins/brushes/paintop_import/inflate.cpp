@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "file_loading.h"
 
@@ -84,18 +85,22 @@ bool InflateRawExact(std::span<const uint8_t> stream, std::span<uint8_t> out) {
 bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, ByteBuffer& out) {
     Inflater inflater(MAX_WBITS);
     if (!inflater.ready()) return false;
-    // A text is usually a few times its stream; the buffer starts at a
-    // power of two above that and doubles, so that a ceiling that is a
-    // power of two is never passed.  Its bytes are not zeroed: the pages
-    // that the text never reaches are never touched.
+    // The text goes into pieces.  A text is usually a few times its stream,
+    // so the first piece is the power of two above that; each further piece
+    // is as large as all before it, so that together they double and a
+    // ceiling that is a power of two is never passed.  Pieces are not
+    // zeroed: pages the text never reaches are never touched.  Only a text
+    // that outgrows the first piece is copied, once, after its stream has
+    // ended well; one that runs past the ceiling is never copied.
     uint64_t capacity = 65536;
     while (capacity < uint64_t(stream.size()) * 4 && capacity < ceiling) capacity *= 2;
     capacity = std::min(capacity, ceiling);
-    uint64_t filled = 0;
+    std::vector<ByteBuffer> full_pieces;
     out.clear();
-    out.resize(size_t(capacity));  // may throw std::bad_alloc
+    out.resize(size_t(capacity));  // the piece being filled; may throw std::bad_alloc
+    uint64_t filled = 0;           // of that piece
     for (;;) {
-        if (filled == capacity) {
+        if (filled == out.size()) {
             if (capacity == ceiling) {
                 // Full at the ceiling: only a stream that ends without
                 // another byte may still pass.
@@ -105,20 +110,35 @@ bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, ByteB
                 if (status != Z_STREAM_END || produced != 0) return false;
                 break;
             }
-            capacity = std::min<uint64_t>(ceiling, capacity * 2);
-            ByteBuffer larger(static_cast<size_t>(capacity));  // may throw std::bad_alloc
-            std::memcpy(larger.data(), out.data(), size_t(filled));
-            out.swap(larger);
+            const uint64_t next = std::min(capacity, ceiling - capacity);
+            full_pieces.push_back(std::move(out));
+            out = ByteBuffer(size_t(next));  // may throw std::bad_alloc
+            capacity += next;
+            filled = 0;
         }
         uint64_t produced = 0;
         const int status =
-            inflater.Step(stream, std::span<uint8_t>(out.data() + filled, size_t(capacity - filled)), produced);
+            inflater.Step(stream, std::span<uint8_t>(out.data() + filled, size_t(out.size() - filled)), produced);
         filled += produced;
         if (!ChargeImportWork(produced)) return false;
         if (status == Z_STREAM_END) break;
         if (status != Z_OK) return false;
     }
-    out.resize(size_t(filled));  // keeps the block; nothing past the text is written
+    if (full_pieces.empty()) {
+        out.resize(size_t(filled));  // keeps the block; nothing past the text is written
+        return true;
+    }
+    uint64_t length = filled;
+    for (const ByteBuffer& piece : full_pieces) length += piece.size();
+    ByteBuffer text(static_cast<size_t>(length));  // may throw std::bad_alloc
+    uint8_t* next = text.data();
+    for (ByteBuffer& piece : full_pieces) {
+        std::memcpy(next, piece.data(), piece.size());
+        next += piece.size();
+        ByteBuffer().swap(piece);  // each piece goes as soon as it is copied
+    }
+    std::memcpy(next, out.data(), size_t(filled));
+    out.swap(text);
     return true;
 }
 

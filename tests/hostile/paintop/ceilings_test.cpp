@@ -158,12 +158,11 @@ TEST(Ceilings, PresetTextBufferStopsGrowingAtTheCeiling) {
     fixtures::TempDir dir;
     const Outcome outcome = Import(dir.Write("long.kpp", file));
     EXPECT_EQ(outcome.status, VELMO_ERR_FORMAT) << outcome.message;
-    // The buffer, with its terminating NUL, never passes the ceiling.  It
-    // doubles as it grows, so for a moment the half it grew from lives
-    // beside it.
-    EXPECT_LE(outcome.figures.largest_request, kMaxPresetTextBytes + 1);
-    EXPECT_GE(outcome.figures.largest_request, kMaxPresetTextBytes);
-    EXPECT_LT(outcome.figures.peak_bytes, kMaxPresetTextBytes / 2 * 3 + 4 * kMiB);
+    // The text grows in pieces that together reach the ceiling and no
+    // further, the last of them half of it; a text that runs past it is
+    // never joined into one buffer.
+    EXPECT_EQ(outcome.figures.largest_request, kMaxPresetTextBytes / 2);
+    EXPECT_LT(outcome.figures.peak_bytes, kMaxPresetTextBytes + 4 * kMiB);
 }
 
 TEST(Ceilings, BudgetKeepsAtMostItsPixels) {
