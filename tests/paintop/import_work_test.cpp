@@ -176,7 +176,9 @@ TEST_F(ImportWork, OneLargeTextMappedAgainAndAgainStopsAtTheAllowance) {
     // Records that share one readable preset whose text is 16 MiB of zeros
     // in a zTXt chunk: each is a brush of its own, so each unpacks and
     // indexes the text.  A record costs the stored member once and the text
-    // twice (inflated, then indexed); the file read comes first.  So the
+    // three times: inflated (its stream suggests a far shorter text, so it
+    // is counted to its end, then inflated again into a buffer of its
+    // length), then indexed; the file read comes first.  So the
     // number of brushes is exactly what the allowance for the file's size
     // pays for.
     constexpr uint64_t kText = 16 << 20;
@@ -185,7 +187,7 @@ TEST_F(ImportWork, OneLargeTextMappedAgainAndAgainStopsAtTheAllowance) {
     const fixtures::SlotImport& import = Import(members);
     ASSERT_EQ(import.status, VELMO_OK) << import.message;
 
-    const uint64_t per_record = large.data.size() + 2 * kText;
+    const uint64_t per_record = large.data.size() + 3 * kText;
     const uint64_t paid_for = (work_.allowance - work_.input_bytes) / per_record;
     ASSERT_LT(paid_for, members.size());
     EXPECT_TRUE(work_.refused);
@@ -276,9 +278,10 @@ TEST_F(Allowance, EachKindOfWorkIsChargedWhatItProduces) {
         {"file read", read_file, grey_png.size()},
         {"stored member", extract(0), member_data.size()},
         {"deflated member", extract(1), member_data.size()},
-        // A text is charged as inflated, then once more for its index.
+        // A text is charged as inflated, then once more for its index; one
+        // that outgrew the first buffer, once more for its second inflating.
         {"few-kilobyte compressed text", text_of(small_kpp), 2 * small_text.size()},
-        {"5 MB compressed text", text_of(long_kpp), 2 * long_text.size()},
+        {"5 MB compressed text", text_of(long_kpp), 3 * long_text.size()},
         {"plain text", text_of(plain_kpp), small_text.size()},
     };
     for (const auto& c : cases) {

@@ -42,10 +42,11 @@ bool Inflate(const Bytes& stream, uint64_t ceiling, ByteBuffer& out, uint64_t& s
     return ok;
 }
 
-TEST(InflateZlibGrowing, SameTextAcrossTheDoublingPoints) {
-    // A stream under 16 KiB starts the buffer at 64 KiB, which then doubles:
-    // texts at and beside each doubling come out whole, each byte charged
-    // once, over whatever the buffer held before.
+TEST(InflateZlibGrowing, SameTextWhetherItFitsTheFirstBufferOrNot) {
+    // A stream under 16 KiB starts the buffer at 64 KiB: texts at and beside
+    // its end, and well past it, come out whole over whatever the buffer held
+    // before.  Each byte is charged once, and once more when a text that
+    // outgrew the buffer is inflated again into a buffer of its own.
     for (size_t size : {size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(131071), size_t(131072),
                         size_t(131073), size_t(262144), size_t(600001)}) {
         const std::string text = CountedText(size);
@@ -55,7 +56,7 @@ TEST(InflateZlibGrowing, SameTextAcrossTheDoublingPoints) {
         uint64_t spent = 0;
         ASSERT_TRUE(Inflate(stream, kMaxPresetTextBytes, out, spent)) << size;
         EXPECT_TRUE(TextOf(out) == text) << size << ": " << out.size() << " bytes";
-        EXPECT_EQ(spent, size);
+        EXPECT_EQ(spent, size <= 65536 ? size : 2 * size) << size;
     }
 }
 

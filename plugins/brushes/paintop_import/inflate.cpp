@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "file_loading.h"
 
@@ -65,16 +64,18 @@ private:
     bool ready_ = false;
 };
 
-}  // namespace
-
-bool InflateRawExact(std::span<const uint8_t> stream, std::span<uint8_t> out) {
-    Inflater inflater(-MAX_WBITS);
+// Inflates a stream that must end exactly when it has filled `out`;
+// `window_bits` as for Inflater.  Each byte produced is charged to the work
+// allowance when `charge` is set.
+bool InflateExact(int window_bits, std::span<const uint8_t> stream, std::span<uint8_t> out, bool charge) {
+    Inflater inflater(window_bits);
     if (!inflater.ready()) return false;
     uint64_t filled = 0;
     for (;;) {
         uint64_t produced = 0;
         const int status = inflater.Step(stream, out.subspan(size_t(filled)), produced);
         filled += produced;
+        if (charge && !ChargeImportWork(produced)) return false;
         if (status == Z_STREAM_END) return filled == out.size();
         if (status != Z_OK) return false;  // damaged, or Z_BUF_ERROR: no progress possible
         // The output is full and the stream goes on: it is longer than claimed.
@@ -82,64 +83,57 @@ bool InflateRawExact(std::span<const uint8_t> stream, std::span<uint8_t> out) {
     }
 }
 
+}  // namespace
+
+bool InflateRawExact(std::span<const uint8_t> stream, std::span<uint8_t> out) {
+    return InflateExact(-MAX_WBITS, stream, out, false);
+}
+
 bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, ByteBuffer& out) {
-    Inflater inflater(MAX_WBITS);
-    if (!inflater.ready()) return false;
-    // The text goes into pieces.  A text is usually a few times its stream,
-    // so the first piece is the power of two above that; each further piece
-    // is as large as all before it, so that together they double and a
-    // ceiling that is a power of two is never passed.  Pieces are not
-    // zeroed: pages the text never reaches are never touched.  Only a text
-    // that outgrows the first piece is copied, once, after its stream has
-    // ended well; one that runs past the ceiling is never copied.
+    // A text is usually a few times its stream: the buffer is the power of
+    // two above that, not zeroed, so the pages the text never reaches are
+    // never touched.  Every real text fits.  One that does not is counted
+    // to its end without being kept, and, when it ends well within the
+    // ceiling, inflated again into a buffer of its exact length: no copies,
+    // no buffer larger than the text, and a text that runs past the ceiling
+    // never takes more than the first buffer.
     uint64_t capacity = 65536;
     while (capacity < uint64_t(stream.size()) * 4 && capacity < ceiling) capacity *= 2;
     capacity = std::min(capacity, ceiling);
-    std::vector<ByteBuffer> full_pieces;
-    out.clear();
-    out.resize(size_t(capacity));  // the piece being filled; may throw std::bad_alloc
-    uint64_t filled = 0;           // of that piece
-    for (;;) {
-        if (filled == out.size()) {
-            if (capacity == ceiling) {
-                // Full at the ceiling: only a stream that ends without
-                // another byte may still pass.
-                uint8_t probe = 0;
-                uint64_t produced = 0;
-                const int status = inflater.Step(stream, std::span<uint8_t>(&probe, 1), produced);
-                if (status != Z_STREAM_END || produced != 0) return false;
-                break;
+    uint64_t length = 0;
+    {
+        Inflater inflater(MAX_WBITS);
+        if (!inflater.ready()) return false;
+        out.clear();
+        out.resize(size_t(capacity));  // may throw std::bad_alloc
+        std::span<const uint8_t> rest = stream;
+        int status = Z_OK;
+        while (length < capacity) {
+            uint64_t produced = 0;
+            status = inflater.Step(rest, std::span<uint8_t>(out.data() + length, size_t(capacity - length)), produced);
+            length += produced;
+            if (!ChargeImportWork(produced)) return false;
+            if (status == Z_STREAM_END) {
+                out.resize(size_t(length));  // keeps the block; nothing past the text is written
+                return true;
             }
-            const uint64_t next = std::min(capacity, ceiling - capacity);
-            full_pieces.push_back(std::move(out));
-            out = ByteBuffer(size_t(next));  // may throw std::bad_alloc
-            capacity += next;
-            filled = 0;
+            if (status != Z_OK) return false;
         }
-        uint64_t produced = 0;
-        const int status =
-            inflater.Step(stream, std::span<uint8_t>(out.data() + filled, size_t(out.size() - filled)), produced);
-        filled += produced;
-        if (!ChargeImportWork(produced)) return false;
-        if (status == Z_STREAM_END) break;
-        if (status != Z_OK) return false;
+        // The buffer is full: count the rest in a small window.
+        ByteBuffer window(size_t(std::min<uint64_t>(capacity, 65536)));  // may throw std::bad_alloc
+        const uint64_t kept = length;
+        while (status != Z_STREAM_END) {
+            uint64_t produced = 0;
+            status = inflater.Step(rest, window, produced);
+            length += produced;
+            if (length > ceiling || !ChargeImportWork(produced)) return false;
+            if (status != Z_OK && status != Z_STREAM_END) return false;
+        }
+        if (length == kept) return true;  // it ended exactly at the buffer's end
+        out = ByteBuffer();               // the first buffer goes before the text's own comes
     }
-    if (full_pieces.empty()) {
-        out.resize(size_t(filled));  // keeps the block; nothing past the text is written
-        return true;
-    }
-    uint64_t length = filled;
-    for (const ByteBuffer& piece : full_pieces) length += piece.size();
-    ByteBuffer text(static_cast<size_t>(length));  // may throw std::bad_alloc
-    uint8_t* next = text.data();
-    for (ByteBuffer& piece : full_pieces) {
-        std::memcpy(next, piece.data(), piece.size());
-        next += piece.size();
-        ByteBuffer().swap(piece);  // each piece goes as soon as it is copied
-    }
-    std::memcpy(next, out.data(), size_t(filled));
-    out.swap(text);
-    return true;
+    out.resize(size_t(length));  // may throw std::bad_alloc
+    return InflateExact(MAX_WBITS, stream, out, true);
 }
 
 uint32_t Crc32Of(std::span<const uint8_t> bytes) {

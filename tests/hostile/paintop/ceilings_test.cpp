@@ -158,11 +158,11 @@ TEST(Ceilings, PresetTextBufferStopsGrowingAtTheCeiling) {
     fixtures::TempDir dir;
     const Outcome outcome = Import(dir.Write("long.kpp", file));
     EXPECT_EQ(outcome.status, VELMO_ERR_FORMAT) << outcome.message;
-    // The text grows in pieces that together reach the ceiling and no
-    // further, the last of them half of it; a text that runs past it is
-    // never joined into one buffer.
-    EXPECT_EQ(outcome.figures.largest_request, kMaxPresetTextBytes / 2);
-    EXPECT_LT(outcome.figures.peak_bytes, kMaxPresetTextBytes + 4 * kMiB);
+    // Past the buffer its stream suggests (four times the stream, 1 MiB
+    // here) the text is counted to the ceiling without being kept: nothing
+    // near the ceiling is ever asked for.
+    EXPECT_LE(outcome.figures.largest_request, 1 * kMiB);
+    EXPECT_LT(outcome.figures.peak_bytes, 4 * kMiB);
 }
 
 TEST(Ceilings, BudgetKeepsAtMostItsPixels) {
