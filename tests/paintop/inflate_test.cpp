@@ -22,7 +22,9 @@ std::string CountedText(size_t size) {
     std::string text;
     text.reserve(size + 32);
     for (size_t block = 0; text.size() < size; ++block) {
-        text += "[" + std::to_string(block) + "]";
+        text += '[';
+        text += std::to_string(block);
+        text += ']';
         while (text.size() % 1000 != 0) text += char('a' + text.size() % 26);
     }
     text.resize(size);
