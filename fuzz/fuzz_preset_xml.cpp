@@ -16,12 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string value;
     FindAttribute(xml, "Preset", "name", value);
     FindAttribute(xml, "resource", "filename", value, size / 2);
-    FindParam(xml, "brush_definition", value);
     FindParam(settings, "brush_definition", value);
     ReadParamBool(settings, "PressureSize", false);
     ReadParamNumber(settings, "OpacityValue", 1.0f);
     ReadAttributeNumber(xml, "MaskGenerator", "diameter", 0.0f);
-    DecodeBase64(xml);
+    IsBase64Text(DecodeBase64(xml));
     // Every reference is longer than the UTF-8 it stands for.
     fuzz::Require(DecodeXmlEntities(xml).size() <= xml.size(), "decoded text grew");
     for (std::string_view id : SensorIds(xml)) fuzz::Require(id.size() < xml.size(), "sensor id past the text");

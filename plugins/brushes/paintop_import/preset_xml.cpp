@@ -1,5 +1,6 @@
 #include "preset_xml.h"
 
+#include <algorithm>
 #include <array>
 
 #include "number_text.h"
@@ -75,45 +76,8 @@ static std::string_view SettingValue(std::string_view value) {
     return Trim(value);
 }
 
-// The end of the first "<param" opening tag that carries ` name="key"`,
-// or npos.  Presets write the attributes in either order (`type` first is
-// the common form), so the name may stand anywhere inside the tag.
-static size_t FindParamTagEnd(std::string_view text, std::string_view key) {
-    const std::string name_attribute = " name=\"" + std::string(key) + "\"";
-    for (size_t tag = text.find(kParamOpen); tag != std::string_view::npos; tag = text.find(kParamOpen, tag + 1)) {
-        const size_t tag_end = text.find('>', tag);
-        // No later tag can close either: stop rather than rescan the tail.
-        if (tag_end == std::string_view::npos) return std::string_view::npos;
-        const std::string_view attributes =
-            text.substr(tag + kParamOpen.size() - 1, tag_end - tag - kParamOpen.size() + 1);
-        if (attributes.find(name_attribute) != std::string_view::npos) return tag_end;
-    }
-    return std::string_view::npos;
-}
-
-bool FindParam(std::string_view text, std::string_view key, std::string& out) {
-    const size_t open_end = FindParamTagEnd(text, key);
-    if (open_end == std::string_view::npos) return false;
-    const size_t close = text.find(kParamClose, open_end + 1);
-    if (close == std::string_view::npos) return false;
-    out.assign(SettingValue(text.substr(open_end + 1, close - open_end - 1)));
-    return true;
-}
-
-bool ReadParamBool(std::string_view text, std::string_view key, bool fallback) {
-    std::string value;
-    if (!FindParam(text, key, value)) return fallback;
-    return value == "true" || value == "1";
-}
-
-float ReadParamNumber(std::string_view text, std::string_view key, float fallback) {
-    std::string value;
-    if (!FindParam(text, key, value) || value.empty()) return fallback;
-    return ConvertNumber(value, fallback);
-}
-
-// The same tags as FindParamTagEnd walks, each once: every ` name="` inside
-// a tag names a key (a key holds no quote, so this is exactly the set of
+// Every "<param " opening tag once, in document order: every ` name="`
+// inside a tag names a key (a key holds no quote, so this is exactly the set of
 // keys whose ` name="key"` the tag contains), and the first tag that names
 // a key decides its value.  The "</param>" that closes a tag is looked for
 // only past the one found before, so the scan stays linear.
@@ -170,6 +134,18 @@ float ReadParamNumber(const PresetSettings& settings, std::string_view key, floa
     return ConvertNumber(*value, fallback);
 }
 
+bool FindParam(std::string_view text, std::string_view key, std::string& out) {
+    return FindParam(PresetSettings(text), key, out);
+}
+
+bool ReadParamBool(std::string_view text, std::string_view key, bool fallback) {
+    return ReadParamBool(PresetSettings(text), key, fallback);
+}
+
+float ReadParamNumber(std::string_view text, std::string_view key, float fallback) {
+    return ReadParamNumber(PresetSettings(text), key, fallback);
+}
+
 ByteBuffer DecodeBase64(std::string_view characters) {
     const size_t count = characters.size();
     ByteBuffer out(count / 4 * 3 + 2);  // written up to `next`, then cut there
@@ -210,6 +186,11 @@ ByteBuffer DecodeBase64(std::string_view characters) {
     if (digits == 3) *next++ = uint8_t(group >> 2);
     out.resize(size_t(next - out.data()));
     return out;
+}
+
+bool IsBase64Text(std::span<const uint8_t> bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](uint8_t c) { return kBase64Values[c] >= 0 || c == '=' || IsTrimmed(char(c)); });
 }
 
 }  // namespace velmo

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,16 +25,11 @@ bool FindAttribute(std::string_view text, std::string_view tag, std::string_view
                    size_t from = 0);
 float ReadAttributeNumber(std::string_view text, std::string_view tag, std::string_view attribute, float fallback);
 
-// The value of the first <param name="key"...>...</param>, CDATA taken
-// out and blanks trimmed.  False (and `out` unchanged) when absent.
-bool FindParam(std::string_view text, std::string_view key, std::string& out);
-bool ReadParamBool(std::string_view text, std::string_view key, bool fallback);
-float ReadParamNumber(std::string_view text, std::string_view key, float fallback);
-
-// A preset's settings, indexed in one scan of its text: each key leads to
-// what FindParam would read for it from the whole text.  The index views
-// the text, which must outlive it; it converts to that text for the
-// attribute readings.
+// A preset's settings, indexed in one scan of its text.  A key's value is
+// that of the first "<param " opening tag carrying ` name="key"` anywhere
+// among its attributes, up to the next "</param>", CDATA taken out and
+// blanks trimmed.  The index views the text, which must outlive it; it
+// converts to that text for the attribute readings.
 class PresetSettings {
 public:
     explicit PresetSettings(std::string_view text);
@@ -48,12 +44,21 @@ private:
     std::unordered_map<std::string_view, std::optional<std::string_view>> values_;
 };
 
-// The readings above, from the index.
+// A setting's value; false (and `out` unchanged) when absent.
 bool FindParam(const PresetSettings& settings, std::string_view key, std::string& out);
 bool ReadParamBool(const PresetSettings& settings, std::string_view key, bool fallback);
 float ReadParamNumber(const PresetSettings& settings, std::string_view key, float fallback);
 
+// The same readings from a text indexed for the one reading.
+bool FindParam(std::string_view text, std::string_view key, std::string& out);
+bool ReadParamBool(std::string_view text, std::string_view key, bool fallback);
+float ReadParamNumber(std::string_view text, std::string_view key, float fallback);
+
 // Base64 without complaint: other characters are skipped, "=" ends it.
 ByteBuffer DecodeBase64(std::string_view characters);
+
+// Whether every byte is a Base64 digit, "=" or a blank: what a copy encoded
+// twice gives after its first decoding.
+bool IsBase64Text(std::span<const uint8_t> bytes);
 
 }  // namespace velmo

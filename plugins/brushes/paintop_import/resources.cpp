@@ -1,7 +1,6 @@
 #include "resources.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <utility>
 
@@ -96,19 +95,6 @@ Lookup FindEmbedded(const ResourceSource& source, std::string_view type, std::st
 std::string_view LastNameComponent(std::string_view name) {
     const size_t separator = name.find_last_of("/\\:");
     return separator == std::string_view::npos ? name : name.substr(separator + 1);
-}
-
-// Text made only of Base64 digits, padding and white space: what a copy
-// encoded twice gives after its first decoding.
-bool IsBase64Text(std::span<const uint8_t> bytes) {
-    static constexpr std::array<bool, 256> kAllowed = [] {
-        std::array<bool, 256> allowed{};
-        for (char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \t\r\n")) {
-            allowed[uint8_t(c)] = true;
-        }
-        return allowed;
-    }();
-    return std::all_of(bytes.begin(), bytes.end(), [](uint8_t c) { return kAllowed[c]; });
 }
 
 Lookup DecodeInlineCopy(std::string_view inline_copy, ByteBuffer& out) {
