@@ -299,18 +299,18 @@ TEST_F(Allowance, ImageDecodesAreChargedOnlyWhenTheyFail) {
     // starts once the allowance is spent.
     const Bytes good = fixtures::EncodePng(512, 512, 1, Bytes(512 * 512, 9));
     const Bytes truncated = ShortGreyPng(512);
-    RgbaImage image;
+    DecodedPng image;
     ResetImportWork(1);
-    EXPECT_TRUE(DecodePngRgba(good, image));
+    EXPECT_TRUE(DecodePng(good, image));
     EXPECT_EQ(CurrentImportWork().spent, 0u);
 
     ResetImportWork(UINT64_MAX - 1);
-    EXPECT_FALSE(DecodePngRgba(truncated, image));
+    EXPECT_FALSE(DecodePng(truncated, image));
     EXPECT_GE(CurrentImportWork().spent, 512u * 512u);
 
     ResetImportWork(1);
     EXPECT_FALSE(ChargeImportWork(2));
-    EXPECT_FALSE(DecodePngRgba(good, image));
+    EXPECT_FALSE(DecodePng(good, image));
 }
 
 }  // namespace

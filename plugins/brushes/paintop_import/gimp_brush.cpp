@@ -1,6 +1,5 @@
 #include "gimp_brush.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,29 +77,17 @@ bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string*
 
 static bool LoadPngTip(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane,
                        std::string* name) {
-    RgbaImage image;
-    if (!DecodePngRgba(bytes, image)) return false;
-    const size_t pixel_count = size_t(image.width) * size_t(image.height);
-    const uint8_t* rgba = image.pixels.get();
-    // Alpha is looked at a block at a time: a loop without an early exit
-    // inside runs much faster, and a transparent tip is found in its first
-    // block or so.
-    constexpr size_t kAlphaBlock = 4096;
-    bool any_transparent = false;
-    for (size_t start = 0; start < pixel_count && !any_transparent; start += kAlphaBlock) {
-        const size_t end = std::min(pixel_count, start + kAlphaBlock);
-        uint8_t every_alpha = 255;
-        for (size_t i = start; i < end; ++i) every_alpha &= rgba[4 * i + 3];
-        any_transparent = every_alpha != 255;
-    }
-    PlanePixels grey(pixel_count);
+    DecodedPng image;
+    if (!DecodePng(bytes, image)) return false;
+    PlanePixels grey(size_t(image.width) * size_t(image.height));
     uint8_t* out = grey.data();
-    if (any_transparent) {
-        for (size_t i = 0; i < pixel_count; ++i) out[i] = rgba[4 * i + 3];
+    // A tip with any transparency is its alpha; an opaque one, its darkness.
+    if (AnyTransparent(image)) {
+        ForEachRgba(image, [out](size_t i, uint8_t, uint8_t, uint8_t, uint8_t a) { out[i] = a; });
     } else {
-        for (size_t i = 0; i < pixel_count; ++i) {
-            out[i] = uint8_t(255 - Luma(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]));
-        }
+        ForEachRgba(image, [out](size_t i, uint8_t r, uint8_t g, uint8_t b, uint8_t) {
+            out[i] = uint8_t(255 - Luma(r, g, b));
+        });
     }
     plane.width = image.width;
     plane.height = image.height;

@@ -1,9 +1,10 @@
-// The facility taken from stb_image: PNG to RGBA.  Every allocation the
+// The facility taken from stb_image: PNG to 8-bit pixels.  Every allocation the
 // decoder makes goes through DecoderAllocate, which refuses any single
 // request above kMaxDecoderAllocation; the decoder reports that as an
 // ordinary failure.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -14,21 +15,54 @@ struct DecoderPixelsDeleter {
     void operator()(uint8_t* pixels) const;
 };
 
-// 8-bit RGBA pixels, row-major from the top row, width * height * 4 bytes.
-struct RgbaImage {
+// 8-bit pixels as the PNG holds them, row-major from the top row,
+// `channels` bytes each: 1 grey, 2 grey and alpha, 3 RGB or 4 RGBA.  A
+// palette arrives as RGB, or RGBA when it has transparency; a transparent
+// colour (a tRNS chunk) adds an alpha channel; 16-bit channels arrive
+// reduced to 8 bits.
+struct DecodedPng {
     int32_t width = 0;
     int32_t height = 0;
+    int32_t channels = 0;
     std::unique_ptr<uint8_t, DecoderPixelsDeleter> pixels;
 };
 
-// Decodes a PNG held in memory into RGBA (16-bit channels arrive reduced
-// to 8 bits).  False for anything that is not a decodable PNG, or that
-// needs more than the decoder's allocation ceiling, or when the import's
-// work allowance is spent.  A decode that fails is charged to the
-// allowance with the bytes it asked for; one that succeeds is bounded by
-// the pixel budget instead.  When the system refuses the decoder memory,
-// std::bad_alloc ends the import under the memory rule.
-bool DecodePngRgba(std::span<const uint8_t> bytes, RgbaImage& out);
+// Decodes a PNG held in memory, keeping its own channels so that a grey or
+// palette image is never widened to RGBA.  False for anything that is not
+// a decodable PNG, or that needs more than the decoder's allocation
+// ceiling, or when the import's work allowance is spent.  A decode that
+// fails is charged to the allowance with the bytes it asked for; one that
+// succeeds is bounded by the pixel budget instead.  When the system
+// refuses the decoder memory, std::bad_alloc ends the import under the
+// memory rule.
+bool DecodePng(std::span<const uint8_t> bytes, DecodedPng& out);
+
+// Calls `each(i, r, g, b, a)` for every pixel i, with the values an RGBA
+// decode of it would give: grey repeated, alpha 255 where there is none.
+template <typename Each>
+void ForEachRgba(const DecodedPng& image, Each&& each) {
+    const size_t count = size_t(image.width) * size_t(image.height);
+    const uint8_t* p = image.pixels.get();
+    switch (image.channels) {
+        case 1:
+            for (size_t i = 0; i < count; ++i) each(i, p[i], p[i], p[i], uint8_t(255));
+            break;
+        case 2:
+            for (size_t i = 0; i < count; ++i) each(i, p[2 * i], p[2 * i], p[2 * i], p[2 * i + 1]);
+            break;
+        case 3:
+            for (size_t i = 0; i < count; ++i) each(i, p[3 * i], p[3 * i + 1], p[3 * i + 2], uint8_t(255));
+            break;
+        default:
+            for (size_t i = 0; i < count; ++i) each(i, p[4 * i], p[4 * i + 1], p[4 * i + 2], p[4 * i + 3]);
+            break;
+    }
+}
+
+// Whether any pixel is less than opaque.  Alpha is looked at a block at a
+// time: a loop without an early exit inside runs much faster, and a
+// transparent image shows it in its first block or so.
+bool AnyTransparent(const DecodedPng& image);
 
 // What the decoder asked for since the tally was last started.
 struct DecoderTally {

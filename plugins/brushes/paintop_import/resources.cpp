@@ -263,13 +263,11 @@ TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, boo
 
 bool DecodePatternImage(std::span<const uint8_t> bytes, GrayPlane& plane) {
     if (LooksLikeGimpPattern(bytes)) return ReadGimpPattern(bytes, plane);
-    RgbaImage image;
-    if (!DecodePngRgba(bytes, image)) return false;
-    const size_t pixel_count = size_t(image.width) * size_t(image.height);
-    PlanePixels grey(pixel_count);
-    const uint8_t* rgba = image.pixels.get();
+    DecodedPng image;
+    if (!DecodePng(bytes, image)) return false;
+    PlanePixels grey(size_t(image.width) * size_t(image.height));
     uint8_t* out = grey.data();
-    for (size_t i = 0; i < pixel_count; ++i) out[i] = uint8_t(Luma(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]));
+    ForEachRgba(image, [out](size_t i, uint8_t r, uint8_t g, uint8_t b, uint8_t) { out[i] = uint8_t(Luma(r, g, b)); });
     plane.width = image.width;
     plane.height = image.height;
     plane.pixels = std::move(grey);

@@ -32,25 +32,23 @@ TEST(DecoderFault, ZeroPngBuilderMakesWhatItSays) {
     // The same stream shape at a size the decoder takes: every pixel black
     // and opaque.
     const Bytes small = hostile::ZeroGreyPng(300, 3, 16);
-    RgbaImage image;
-    ASSERT_TRUE(DecodePngRgba(small, image));
+    DecodedPng image;
+    ASSERT_TRUE(DecodePng(small, image));
     ASSERT_EQ(image.width, 300);
     ASSERT_EQ(image.height, 3);
+    ASSERT_EQ(image.channels, 1);  // grey, without alpha
     const uint8_t* pixels = image.pixels.get();
-    for (int i = 0; i < 300 * 3; ++i) {
-        ASSERT_EQ(pixels[i * 4], 0) << i;
-        ASSERT_EQ(pixels[i * 4 + 3], 255) << i;
-    }
+    for (int i = 0; i < 300 * 3; ++i) ASSERT_EQ(pixels[i], 0) << i;
     EXPECT_LT(HugeSixteenBitPng().size(), 1200000u);
 }
 
 TEST(DecoderFault, HugeSixteenBitPngIsRefusedBelowTheCeiling) {
     const Bytes& png = HugeSixteenBitPng();  // made before counting starts
-    RgbaImage image;
+    DecodedPng image;
     tracker::Figures figures;
     {
         tracker::Armed armed;
-        EXPECT_FALSE(DecodePngRgba(png, image));
+        EXPECT_FALSE(DecodePng(png, image));
         figures = tracker::Read();
     }
     EXPECT_LE(figures.largest_request, kMaxDecoderAllocation);
@@ -63,9 +61,9 @@ TEST(DecoderFault, SystemRefusingTheDecoderIsAMemoryFailure) {
     // refusal of an ordinary request ends the import like any other
     // refused allocation, so the slot reports the memory failure.
     const Bytes png = hostile::ZeroGreyPng(300, 3, 8);
-    RgbaImage image;
+    DecodedPng image;
     tracker::Armed armed(1, true);
-    EXPECT_THROW(DecodePngRgba(png, image), std::bad_alloc);
+    EXPECT_THROW(DecodePng(png, image), std::bad_alloc);
 }
 
 // Imports `bytes` as `name` through the slot and hands back its one brush.
