@@ -136,14 +136,4 @@ bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, ByteB
     return InflateExact(MAX_WBITS, stream, out, true);
 }
 
-uint32_t Crc32Of(std::span<const uint8_t> bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    while (!bytes.empty()) {
-        const uInt slice = uInt(std::min<uint64_t>(bytes.size(), UINT_MAX));
-        crc = crc32(crc, bytes.data(), slice);
-        bytes = bytes.subspan(slice);
-    }
-    return uint32_t(crc);
-}
-
 }  // namespace velmo

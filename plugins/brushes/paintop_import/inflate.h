@@ -26,7 +26,4 @@ bool InflateRawExact(std::span<const uint8_t> stream, std::span<uint8_t> out);
 // text was never written.
 bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, ByteBuffer& out);
 
-// The CRC-32 of ZIP and PNG.
-uint32_t Crc32Of(std::span<const uint8_t> bytes);
-
 }  // namespace velmo

@@ -1,5 +1,6 @@
 #include "zip_reader.h"
 
+#include "crc32.h"
 #include "file_loading.h"
 #include "import_limits.h"
 #include "inflate.h"
