@@ -3,6 +3,8 @@
 // whichever of PNG's layouts holds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gimp_brush.h"
 #include "image_decoders.h"
 #include "kpp_fixtures.h"
@@ -14,22 +16,16 @@ namespace {
 using fixtures::Bytes;
 using fixtures::PngChunk;
 
-Bytes BigEndian32(uint32_t value) {
-    return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
-}
-
-// A 3 x 1 PNG: IHDR (3 wide, 1 high, `depth` bits, `colour_type`), then
-// `extra` (PLTE, tRNS) in order, one IDAT of the row after its filter byte
-// 0, zlib-packed, and IEND.
-Bytes ThreePixels(uint8_t depth, uint8_t colour_type, const Bytes& row, std::vector<PngChunk> extra = {}) {
-    Bytes header = BigEndian32(3);
-    const Bytes height = BigEndian32(1);
-    header.insert(header.end(), height.begin(), height.end());
-    header.insert(header.end(), {depth, colour_type, 0, 0, 0});
-    Bytes filtered = {0};
-    filtered.insert(filtered.end(), row.begin(), row.end());
+// A 3 x 1 PNG: IHDR, then `extra` (PLTE, tRNS) in order, one IDAT of the
+// row after its filter byte 0, zlib-packed, and IEND.
+Bytes ThreePixels(uint8_t depth, uint8_t colour_type, const Bytes& row, const std::vector<PngChunk>& extra = {}) {
+    // Width 3 and height 1, big-endian; bits per sample, colour type;
+    // Deflate, filtering by rows, no interlacing.
+    const Bytes header = {0, 0, 0, 3, 0, 0, 0, 1, depth, colour_type, 0, 0, 0};
+    Bytes filtered(row.size() + 1, 0);
+    std::copy(row.begin(), row.end(), filtered.begin() + 1);
     std::vector<PngChunk> chunks = {{"IHDR", header}};
-    chunks.insert(chunks.end(), extra.begin(), extra.end());
+    for (const PngChunk& chunk : extra) chunks.push_back(chunk);
     chunks.push_back({"IDAT", fixtures::ZlibCompress(filtered)});
     chunks.push_back({"IEND", {}});
     return fixtures::PngFile(chunks);
