@@ -65,7 +65,7 @@ __attribute__((target("pclmul"))) uint32_t Crc32ByFolding(std::span<const uint8_
 }
 
 bool CanFold() {
-    static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    static const bool can = __builtin_cpu_supports("pclmul");  // SSE2 comes with every x86-64
     return can;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "big_endian.h"
 #include "brush_record.h"
 
 namespace velmo {
@@ -28,13 +29,6 @@ bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string*
 // `tip_count` is set to 1 first, then to a hose's count.
 bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name,
                   int32_t* tip_count, bool color_as_mask);
-
-// The big-endian 32-bit number at `at`; the caller has checked that its
-// four bytes are there.
-inline uint32_t ReadBigEndian32(std::span<const uint8_t> bytes, uint64_t at) {
-    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
-           uint32_t(bytes[at + 3]);
-}
 
 // (77 R + 150 G + 29 B) / 256, truncated.
 inline uint32_t Luma(uint32_t r, uint32_t g, uint32_t b) { return (77 * r + 150 * g + 29 * b) >> 8; }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "big_endian.h"
 #include "file_loading.h"
 #include "import_limits.h"
 #include "inflate.h"
@@ -15,11 +16,6 @@ constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0
 constexpr uint64_t kChunkOverhead = 12;  // length, type, CRC
 constexpr uint64_t kSmallestPresetFile = 20;
 constexpr std::string_view kPresetKeyword = "preset";
-
-uint32_t ReadBigEndian32(std::span<const uint8_t> bytes, uint64_t at) {
-    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
-           uint32_t(bytes[at + 3]);
-}
 
 // Offset of the first NUL at or after `from` in `data`, or data.size().
 uint64_t NulOrEnd(std::span<const uint8_t> data, uint64_t from) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "big_endian.h"
 #include "file_loading.h"
 #include "image_decoders.h"
 
@@ -26,10 +27,6 @@ void DecoderPixelsDeleter::operator()(uint8_t* pixels) const { stbi_image_free(p
 
 namespace {
 
-uint32_t BigEndian32(const uint8_t* at) {
-    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | uint32_t(at[3]);
-}
-
 // The channels to ask the decoder for: the PNG's own, with alpha when it
 // has any (an alpha channel, or a tRNS chunk before its image data, as the
 // decoder reads one), so that the decoder converts nothing.  RGBA, which
@@ -40,7 +37,7 @@ int ChannelsToAsk(std::span<const uint8_t> png) {
     const uint8_t colour_type = png[kSignature + 8 + 9];
     bool transparent_colour = false;
     for (uint64_t at = kSignature; at + kChunkFrame <= png.size();) {
-        const uint64_t length = BigEndian32(png.data() + at);
+        const uint64_t length = ReadBigEndian32(png, at);
         const uint8_t* type = png.data() + at + 4;
         if (std::memcmp(type, "IDAT", 4) == 0) break;
         if (std::memcmp(type, "tRNS", 4) == 0) transparent_colour = true;
