@@ -82,31 +82,28 @@ TEST(SourcePicture, PresetFileGetsItsPictureOthersNone) {
 }
 
 TEST(SourcePicture, BundleBrushesMatchPresetMembersInArchiveOrder) {
-    if (!ReadsBundlePictures()) GTEST_SKIP() << "this build has no ZIP reader";
     fixtures::TempDir dir;
     // Members in archive order.  The plug-in takes paintoppresets/*.kpp
     // (the folder case-sensitive, the extension not), and its log names the
     // one it could not read; the brushes it made are a, b, c and d.
-    const std::string bundle = dir.Write(
-        "pack.bundle", fixtures::ZipArchive({
-                           {.name = "brushes/tip.gbr", .data = Picture(9)},
-                           {.name = "paintoppresets/a.kpp", .data = Picture(1), .deflate = true},
-                           {.name = "PaintOpPresets/wrong-case.kpp", .data = Picture(9)},
-                           {.name = "paintoppresets/broken.kpp", .data = Picture(9)},
-                           {.name = "paintoppresets/readme.txt", .data = Picture(9)},
-                           {.name = "paintoppresets/sub/b.KPP", .data = Picture(2)},
-                           {.name = "paintoppresets/c.kpp", .data = fixtures::BytesOf("no picture")},
-                           {.name = "paintoppresets/d.kpp", .data = Picture(4), .deflate = true},
-                       }));
+    const std::string bundle =
+        dir.Write("pack.bundle", fixtures::ZipArchive({
+                                     {.name = "brushes/tip.gbr", .data = Picture(9)},
+                                     {.name = "paintoppresets/a.kpp", .data = Picture(1), .deflate = true},
+                                     {.name = "PaintOpPresets/wrong-case.kpp", .data = Picture(9)},
+                                     {.name = "paintoppresets/broken.kpp", .data = Picture(9)},
+                                     {.name = "paintoppresets/readme.txt", .data = Picture(9)},
+                                     {.name = "paintoppresets/sub/b.KPP", .data = Picture(2)},
+                                     {.name = "paintoppresets/c.kpp", .data = fixtures::BytesOf("no picture")},
+                                     {.name = "paintoppresets/d.kpp", .data = Picture(4), .deflate = true},
+                                 }));
     const std::vector<std::string> log = {"skipped unreadable preset paintoppresets/broken.kpp"};
 
     struct Case {
         size_t brushes;
         std::vector<int> widths;  // 0: no picture
     } cases[] = {
-        {4, {1, 2, 0, 4}},
-        {2, {1, 2}},
-        {5, {1, 2, 0, 4, 0}},  // a brush no member is left for
+        {4, {1, 2, 0, 4}}, {2, {1, 2}}, {5, {1, 2, 0, 4, 0}},  // a brush no member is left for
     };
     for (const Case& c : cases) {
         FileOutcome outcome = Imported(bundle, c.brushes, log);
@@ -122,13 +119,83 @@ TEST(SourcePicture, BundleBrushesMatchPresetMembersInArchiveOrder) {
 }
 
 TEST(SourcePicture, BundleThatDoesNotOpenSaysSoOnEveryCard) {
-    if (!ReadsBundlePictures()) GTEST_SKIP() << "this build has no ZIP reader";
     fixtures::TempDir dir;
-    FileOutcome outcome = Imported(dir.Write("x.bundle", fixtures::BytesOf("not a zip")), 2);
+    const fixtures::Bytes whole = fixtures::ZipArchive({{.name = "paintoppresets/a.kpp", .data = Picture(1)}});
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } unopened[] = {
+        {"not a zip", fixtures::BytesOf("not a zip")},
+        {"empty", {}},
+        {"cut inside its end record", Bytes(whole.begin(), whole.end() - 5)},
+    };
+    for (const auto& c : unopened) {
+        FileOutcome outcome = Imported(dir.Write("x.bundle", c.bytes), 2);
+        AddSourcePictures(outcome, 1, dir.path().string());
+        for (const BrushOutcome& brush : outcome.brushes) {
+            EXPECT_TRUE(brush.source.png.empty()) << c.what;
+            EXPECT_NE(brush.source.problem.find("could not open"), std::string::npos)
+                << c.what << ": " << brush.source.problem;
+        }
+    }
+}
+
+// A member that the directory describes falsely gets no picture and says
+// which it was; the members after it still match the brushes after it.
+TEST(SourcePicture, MemberThatDoesNotUnpackLeavesItsNeighboursTheirPictures) {
+    const struct {
+        const char* what;
+        fixtures::ZipMember middle;
+    } damaged[] = {
+        {"wrong CRC-32", {.name = "paintoppresets/b.kpp", .data = Picture(2), .crc32 = 1}},
+        {"packed size past the end", {.name = "paintoppresets/b.kpp", .data = Picture(2), .compressed_size = 1u << 20}},
+        {"damaged Deflate stream",
+         {.name = "paintoppresets/b.kpp", .data = Picture(2), .deflate = true, .raw = Bytes(20, 0xff)}},
+        {"unknown method", {.name = "paintoppresets/b.kpp", .data = Picture(2), .method = 12}},
+        {"local header past the end",
+         {.name = "paintoppresets/b.kpp", .data = Picture(2), .local_header_offset = 1u << 30}},
+        {"larger than any preview",
+         {.name = "paintoppresets/b.kpp", .data = Picture(2), .uncompressed_size = 0xffffffffu}},
+    };
+    for (const auto& c : damaged) {
+        fixtures::TempDir dir;
+        const std::string bundle =
+            dir.Write("pack.bundle", fixtures::ZipArchive({
+                                         {.name = "paintoppresets/a.kpp", .data = Picture(1)},
+                                         c.middle,
+                                         {.name = "paintoppresets/c.kpp", .data = Picture(3), .deflate = true},
+                                     }));
+        FileOutcome outcome = Imported(bundle, 3);
+        AddSourcePictures(outcome, 2, dir.path().string());
+        EXPECT_EQ(outcome.brushes[0].source.width, 1) << c.what << ": " << outcome.brushes[0].source.problem;
+        EXPECT_EQ(outcome.brushes[1].source.problem, "brushimport could not unpack paintoppresets/b.kpp") << c.what;
+        EXPECT_TRUE(outcome.brushes[1].source.png.empty()) << c.what;
+        EXPECT_EQ(outcome.brushes[2].source.width, 3) << c.what << ": " << outcome.brushes[2].source.problem;
+        EXPECT_EQ(outcome.brushes[2].source.png, "file2-brush2-source.png") << c.what;
+    }
+}
+
+// krita-data's default bundle: every preset member unpacks and decodes, in
+// the order the plug-in takes them, and the brushes past the last preset
+// are told no member was left for them.
+TEST(SourcePicture, EveryPresetOfKritasDefaultBundleHasItsPicture) {
+    const std::filesystem::path bundle =
+        std::filesystem::path(VELMO_KRITA_DATA) / "bundles" / "Krita_4_Default_Resources.bundle";
+    if (!std::filesystem::is_regular_file(bundle)) GTEST_SKIP() << bundle << " is missing (krita-data)";
+    fixtures::TempDir dir;
+    FileOutcome outcome = Imported(bundle.string(), 4096);
     AddSourcePictures(outcome, 1, dir.path().string());
-    for (const BrushOutcome& brush : outcome.brushes) {
-        EXPECT_TRUE(brush.source.png.empty());
-        EXPECT_NE(brush.source.problem.find("could not open"), std::string::npos) << brush.source.problem;
+    size_t shown = 0;
+    while (shown < outcome.brushes.size() && !outcome.brushes[shown].source.png.empty()) {
+        const SourcePicture& source = outcome.brushes[shown].source;
+        EXPECT_EQ(source.png, "file1-brush" + std::to_string(shown) + "-source.png");
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / source.png)) << source.png;
+        EXPECT_GT(source.width, 0);
+        ++shown;
+    }
+    EXPECT_GT(shown, 10u);
+    for (size_t i = shown; i < outcome.brushes.size(); ++i) {
+        ASSERT_EQ(outcome.brushes[i].source.problem, "no preset member of the bundle matched this brush") << i;
     }
 }
 

@@ -1,15 +1,13 @@
 #include "source_picture.h"
 
-#include <memory>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "host_files.h"
+#include "import_limits.h"
 #include "stb_image_unit.h"
-
-#if defined(VELMO_HAVE_MINIZIP)
-#include <minizip/unzip.h>
-#endif
+#include "zip_reader.h"
 
 namespace {
 
@@ -17,8 +15,6 @@ namespace {
 // read and decoded for one, far above any real preset.
 constexpr uint64_t kLargestSourceBytes = 256ull << 20;
 constexpr uint64_t kLargestSourcePixels = 4096ull * 4096ull;
-// The plug-in takes at most this many presets from one bundle.
-constexpr size_t kMostBundlePresets = 4096;
 // The bundle folder whose .kpp members are presets; the test is
 // case-sensitive, as the plug-in's.
 constexpr std::string_view kPresetFolder = "paintoppresets/";
@@ -55,34 +51,8 @@ void ShowPicture(std::span<const uint8_t> bytes, const std::string& out_folder, 
     }
 }
 
-#if defined(VELMO_HAVE_MINIZIP)
 bool IsPresetMember(std::string_view name) {
     return name.substr(0, kPresetFolder.size()) == kPresetFolder && LowerExtensionOf(name) == "kpp";
-}
-
-struct ZipCloser {
-    void operator()(void* zip) const { unzClose(zip); }
-};
-
-// The current member's bytes, or false when it is over the limit or does
-// not unpack.
-bool ReadCurrentMember(unzFile zip, const unz_file_info64& info, std::string& bytes) {
-    if (info.uncompressed_size > kLargestSourceBytes) return false;
-    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
-    bytes.assign(size_t(info.uncompressed_size), '\0');
-    size_t filled = 0;
-    bool ok = true;
-    while (filled < bytes.size()) {
-        const size_t chunk = std::min<size_t>(bytes.size() - filled, 1u << 20);
-        const int read = unzReadCurrentFile(zip, bytes.data() + filled, unsigned(chunk));
-        if (read <= 0) {
-            ok = false;
-            break;
-        }
-        filled += size_t(read);
-    }
-    // A member that says it is shorter than it is fails its CRC check here.
-    return unzCloseCurrentFile(zip) == UNZ_OK && ok;
 }
 
 void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string& out_folder) {
@@ -91,47 +61,34 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
         if (line.compare(0, kSkippedPreset.size(), kSkippedPreset) == 0)
             skipped.insert(line.substr(kSkippedPreset.size()));
     }
-    const std::unique_ptr<void, ZipCloser> zip(unzOpen64(outcome.path.c_str()));
     auto say_for_all = [&](const std::string& problem) {
         for (BrushOutcome& brush : outcome.brushes) {
             if (brush.source.png.empty() && brush.source.problem.empty()) brush.source.problem = problem;
         }
     };
-    if (!zip) return say_for_all("brushimport's ZIP reader could not open the bundle");
+    std::string archive;
+    std::vector<velmo::ZipEntry> entries;
+    if (!ReadWholeFile(outcome.path, velmo::kMaxFileBytes, archive) ||
+        !velmo::ReadZipDirectory(BytesOf(archive), entries)) {
+        return say_for_all("brushimport's ZIP reader could not open the bundle");
+    }
     size_t brush = 0;
-    for (int status = unzGoToFirstFile(zip.get());
-         status == UNZ_OK && brush < outcome.brushes.size() && brush < kMostBundlePresets;
-         status = unzGoToNextFile(zip.get())) {
-        unz_file_info64 info{};
-        char name[1024];
-        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
-        // A name longer than the buffer is cut; such a member is no preset
-        // this reader can match, so it ends the matching.
-        if (info.size_filename >= sizeof name) break;
-        const std::string member(name, info.size_filename);
-        if (!IsPresetMember(member) || skipped.count(member) != 0) continue;
+    for (const velmo::ZipEntry& entry : entries) {
+        if (brush == outcome.brushes.size() || brush == velmo::kMaxBundlePresets) break;
+        if (!IsPresetMember(entry.name) || skipped.count(entry.name) != 0) continue;
         SourcePicture& source = outcome.brushes[brush].source;
-        std::string bytes;
-        if (ReadCurrentMember(zip.get(), info, bytes)) {
-            ShowPicture(BytesOf(bytes), out_folder, PictureFileName(file_number, int32_t(brush), "source"), source);
+        velmo::UnpackedMember member;
+        if (entry.uncompressed_size <= kLargestSourceBytes && velmo::UnpackZipMember(BytesOf(archive), entry, member)) {
+            ShowPicture(member.bytes, out_folder, PictureFileName(file_number, int32_t(brush), "source"), source);
         } else {
-            source.problem = "brushimport could not unpack " + member;
+            source.problem = "brushimport could not unpack " + entry.name;
         }
         ++brush;
     }
     say_for_all("no preset member of the bundle matched this brush");
 }
-#endif
 
 }  // namespace
-
-bool ReadsBundlePictures() {
-#if defined(VELMO_HAVE_MINIZIP)
-    return true;
-#else
-    return false;
-#endif
-}
 
 bool DecodeSourcePicture(std::span<const uint8_t> bytes, RgbaImage& image, std::string& problem) {
     int width = 0, height = 0;
@@ -172,12 +129,5 @@ void AddSourcePictures(FileOutcome& outcome, int file_number, const std::string&
         }
         return;
     }
-#if defined(VELMO_HAVE_MINIZIP)
     AddBundlePictures(outcome, file_number, out_folder);
-#else
-    for (BrushOutcome& brush : outcome.brushes) {
-        brush.source.problem =
-            "this build of brushimport has no ZIP reader, so it shows no picture of a bundle's presets";
-    }
-#endif
 }

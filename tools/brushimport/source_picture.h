@@ -11,10 +11,6 @@
 #include "import_run.h"
 #include "png_output.h"
 
-// False when this build has no ZIP reader, and so shows no picture for a
-// bundle's presets.
-bool ReadsBundlePictures();
-
 // Decodes PNG `bytes` into RGBA.  False, with `problem` set, when they are
 // not a picture the decoder reads or claim more pixels than a preview has.
 bool DecodeSourcePicture(std::span<const uint8_t> bytes, RgbaImage& image, std::string& problem);
