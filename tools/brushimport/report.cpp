@@ -36,11 +36,15 @@ table.files th, table.files td { padding: 3px 10px; vertical-align: top; border-
 table.files td.path { word-break: break-all; }
 table.files tr.failed td { color: #a11; }
 ul.log { margin: 0; padding: 6px 10px 6px 26px; background: #fff7e0; border: 1px solid #ecd9a0; color: #5a3b00; }
-section.file { margin: 0 24px 20px; }
+main { display: grid; grid-template-columns: repeat(auto-fill, minmax(406px, 1fr)); gap: 0 14px;
+  align-items: start; padding: 0 24px; }
+section.file { margin: 0 0 20px; min-width: 0; }
+section.file.many { grid-column: 1 / -1; }
 section.file h2 { font-size: 15px; margin: 0 0 8px; word-break: break-all; }
 section.file h2 .result { font-weight: normal; color: #555; }
 section.file.failed h2 .result { color: #a11; }
-div.cards { display: flex; flex-wrap: wrap; gap: 14px; align-items: flex-start; }
+div.cards { display: grid; grid-template-columns: repeat(auto-fill, minmax(406px, 1fr)); gap: 14px;
+  align-items: start; }
 .filters { margin: 12px 24px 0; color: #444; }
 .filters label { margin-right: 14px; cursor: pointer; }
 section.summary { margin: 8px 24px 16px; }
@@ -89,9 +93,28 @@ const char kScript[] = R"(
     image.addEventListener('load', function () { mark(image); });
     image.addEventListener('error', function () { mark(image); });
   });
+  // How the cards lie at this window's width: the columns they fill, and
+  // the room left beside the rightmost.
+  function layout() {
+    var cards = Array.prototype.slice.call(document.querySelectorAll('article.brush'));
+    var lefts = {}, columns = 0, right = 0, width = 0;
+    cards.forEach(function (card) {
+      var box = card.getBoundingClientRect();
+      if (box.width === 0) return;
+      if (!lefts[Math.round(box.left)]) { lefts[Math.round(box.left)] = true; columns++; }
+      right = Math.max(right, box.right);
+      width = Math.max(width, box.width);
+    });
+    var body = document.body;
+    body.setAttribute('data-card-columns', String(columns));
+    body.setAttribute('data-card-width', String(Math.round(width)));
+    body.setAttribute('data-room-right', String(Math.round(document.documentElement.clientWidth - right)));
+    body.setAttribute('data-page-width', String(document.documentElement.clientWidth));
+  }
   window.addEventListener('load', function () {
     images.forEach(mark);
     document.body.setAttribute('data-images-checked', String(images.length));
+    layout();
   });
 })();
 )";
@@ -416,8 +439,12 @@ std::string HtmlReport(const std::vector<FileOutcome>& files) {
     for (size_t f = 0; f < files.size(); ++f) {
         const FileOutcome& file = files[f];
         const std::string number = std::to_string(f + 1);
-        html += "<section class=\"file" + FileClasses(file) + "\" id=\"file" + number + "\"><h2>" + number + ". " +
-                HtmlText(file.path) + " <span class=\"result\">" + ResultText(file) +
+        // A file of one brush (or none) takes one cell of the page's grid,
+        // beside the next such file; a file of several takes whole rows,
+        // its cards in the same columns.
+        const std::string many = file.brushes.size() > 1 ? " many" : "";
+        html += "<section class=\"file" + FileClasses(file) + many + "\" id=\"file" + number + "\"><h2>" + number +
+                ". " + HtmlText(file.path) + " <span class=\"result\">" + ResultText(file) +
                 "</span></h2>\n<div class=\"cards\">\n";
         for (size_t i = 0; i < file.brushes.size(); ++i) html += Card(file, f + 1, i);
         html += "</div></section>\n";
