@@ -400,7 +400,13 @@ TEST(MapSavedTool, PressureCurves) {
         {"f_prs2dp=1\ndpmin=20\ndpmax=60", 1.0f, {{0.0f, 0.2f}, {0.6f, 1.0f}, {1.0f, 1.0f}}},
         {"f_prs2dp=1\ndpmin=20\ndpmax=100", 1.0f, {{0.0f, 0.2f}, {1.0f, 1.0f}}},
         {"f_prs2dp=1\ndpmin=20", 1.0f, {{0.0f, 0.2f}, {1.0f, 1.0f}}},
-        {"f_prs2dp=1\ndpmin=130\ndpmax=0", 1.0f, {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+        // dpmax is the pressure at which density is full: 0 is full at any pressure.
+        {"f_prs2dp=1\ndpmin=130\ndpmax=0", 1.0f, {}},
+        {"f_prs2dp=1\ndpmin=0\ndpmax=0", 1.0f, {}},
+        {"f_prs2dp=1\ndpmin=40\ndpmax=-10", 1.0f, {}},
+        {"f_prs2dp=0\ndpmin=40\ndpmax=50", 1.0f, {}},
+        {"f_prs2dp=1\ndpmin=40\ndpmax=150", 1.0f, {{0.0f, 0.4f}, {1.0f, 1.0f}}},
+        {"f_prs2dp=1\ndpmin=40\ndpmax=", 1.0f, {{0.0f, 0.4f}, {1.0f, 1.0f}}},
         {"f_prs2dp=1\ndpmin=-5\ndpmax=1", 1.0f, {{0.0f, 0.0f}, {0.01f, 1.0f}, {1.0f, 1.0f}}},
     };
     for (const Case& c : cases) {
