@@ -248,7 +248,7 @@ void MapNumberedKeys(const IniDocument& document, std::string_view resource_fold
 // Any one of these keys marks a tool file as SAI saves it.
 bool CarriesSavedKeySet(const IniDocument& document) {
     static constexpr std::string_view kMarkers[] = {"brsize", "depth",  "edgehdns", "water",
-                                                    "szmin",  "brfnam", "texnam"};
+                                                    "szmin",  "brfnam", "texnam",   "brwav"};
     return std::any_of(std::begin(kMarkers), std::end(kMarkers),
                        [&](std::string_view key) { return IniHasKey(document, key); });
 }
