@@ -315,6 +315,23 @@ void WriteSaiInstallation(const Tree& tree) {
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
+// Whole SAI installations, one per code page their names are written in,
+// each in sai-installs/<label>/SAI.  The names every brush of them must
+// carry, in UTF-8, go to sai-installs/expected-names.txt, one a line.
+void WriteSaiInstallations(const Tree& tree) {
+    std::string expected;
+    for (fixtures::SaiLocale locale : fixtures::kAllSaiLocales) {
+        const fixtures::CorpusInstallation install = fixtures::MakeCorpusInstallation(locale);
+        const std::string folder = "sai-installs/" + install.label + "/SAI/";
+        for (const auto& [path, bytes] : install.files) tree.Write(folder + path, bytes);
+        for (const fixtures::CorpusTool& tool : install.tools) expected += tool.name + "\n";
+        for (const fixtures::CorpusList& list : install.lists) {
+            for (const std::string& name : list.names) expected += name + "\n";
+        }
+    }
+    tree.Write("sai-installs/expected-names.txt", expected);
+}
+
 void WriteTree(const Tree& tree) {
     WriteGimpFixtures(tree);
     WriteBrokenFixtures(tree);
@@ -322,6 +339,7 @@ void WriteTree(const Tree& tree) {
     WriteSaiFixtures(tree);
     WriteLoneSaiTools(tree);
     WriteSaiInstallation(tree);
+    WriteSaiInstallations(tree);
 }
 
 // ---- the samples ---------------------------------------------------------

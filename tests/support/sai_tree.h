@@ -84,3 +84,56 @@ using KeyValues = std::vector<std::pair<std::string, std::string>>;
 std::vector<std::string> SavedToolLines(const KeyValues& changes);
 
 }  // namespace fixtures
+
+namespace fixtures {
+
+// ---- whole installations as users' machines hold them ----------------------
+//
+// A SAI 1 installation whose names are written in one code page, laid out
+// as a real one is:
+//
+//   sai.exe                        a marker file
+//   brushform.conf                 1,blotmap\<shape a>.bmp   12 x 10
+//                                  1,blotmap\<shape b>.bmp    9 x 7
+//                                  2,elemap\<bristle>.bmp     8 x 8, a bristle field
+//                                  1,blotmap\dots.bmp        16 x 16
+//   brushtex.conf                  1,brushtex\<grain>.bmp    20 x 20
+//                                  1,brushtex\canvas.bmp     24 x 12
+//   papertex.conf                  papertex\<paper>.bmp      18 x 18
+//                                  papertex\rough.bmp        10 x 6
+//   toolnrm/<Tool>.ini             SAI's seven default painting tools, named
+//                                  in the installation's language
+//
+// The lists hold the names in the installation's code page; the bitmaps lie
+// under the UTF-8 form of those names, so a shape or texture is found only
+// when its name is read in the right page.  The "utf-16" installation saves
+// its tool files as UTF-16 (FF FE) and its lists in code page 949.
+enum class SaiLocale { ShiftJis, Gbk, Big5, Utf16 };
+inline constexpr SaiLocale kAllSaiLocales[] = {SaiLocale::ShiftJis, SaiLocale::Gbk, SaiLocale::Big5, SaiLocale::Utf16};
+
+struct CorpusTool {
+    std::string file;       // below the installation, e.g. "toolnrm/Pen.ini"
+    int32_t id;             // SAI's tool id
+    std::string name;       // the brush's name, UTF-8
+    int32_t tip_width;      // 0: no tip plane
+    int32_t texture_width;  // 0: no texture plane
+    float hardness;         // what the edge icon and edge hardness give
+    bool mixes;             // Brush, Water Color, Marker: mixing fields kept
+};
+
+struct CorpusList {
+    std::string file;                // "brushform.conf", ...
+    std::vector<std::string> names;  // UTF-8 names of the brushes it gives, in order
+};
+
+struct CorpusInstallation {
+    std::string label;                                 // "shift-jis", "gbk", "big5", "utf-16"
+    uint32_t code_page;                                // the page its lists are written in: 932, 936, 950, 949
+    std::vector<std::pair<std::string, Bytes>> files;  // UTF-8 relative path, contents
+    std::vector<CorpusTool> tools;
+    std::vector<CorpusList> lists;
+};
+
+CorpusInstallation MakeCorpusInstallation(SaiLocale locale);
+
+}  // namespace fixtures

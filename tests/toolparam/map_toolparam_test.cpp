@@ -268,6 +268,7 @@ TEST(MapSavedTool, AnyMarkerKeyChoosesTheSavedMapping) {
         {"szmin=1", VELMO_KIND_PEN},
         {"brfnam=", VELMO_KIND_PEN},
         {"texnam=", VELMO_KIND_PEN},
+        {"brwav=0", VELMO_KIND_PEN},
         // Display keys and the numbered keys alone do not count.
         {"quality=1\nf_prs2sz=1\nbfval=1\ntxval=1\nstretch=1\nsize=10\ndens=1\nbshpr=0", VELMO_KIND_BRUSH},
     };
@@ -400,7 +401,13 @@ TEST(MapSavedTool, PressureCurves) {
         {"f_prs2dp=1\ndpmin=20\ndpmax=60", 1.0f, {{0.0f, 0.2f}, {0.6f, 1.0f}, {1.0f, 1.0f}}},
         {"f_prs2dp=1\ndpmin=20\ndpmax=100", 1.0f, {{0.0f, 0.2f}, {1.0f, 1.0f}}},
         {"f_prs2dp=1\ndpmin=20", 1.0f, {{0.0f, 0.2f}, {1.0f, 1.0f}}},
-        {"f_prs2dp=1\ndpmin=130\ndpmax=0", 1.0f, {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+        // dpmax is the pressure at which density is full: 0 is full at any pressure.
+        {"f_prs2dp=1\ndpmin=130\ndpmax=0", 1.0f, {}},
+        {"f_prs2dp=1\ndpmin=0\ndpmax=0", 1.0f, {}},
+        {"f_prs2dp=1\ndpmin=40\ndpmax=-10", 1.0f, {}},
+        {"f_prs2dp=0\ndpmin=40\ndpmax=50", 1.0f, {}},
+        {"f_prs2dp=1\ndpmin=40\ndpmax=150", 1.0f, {{0.0f, 0.4f}, {1.0f, 1.0f}}},
+        {"f_prs2dp=1\ndpmin=40\ndpmax=", 1.0f, {{0.0f, 0.4f}, {1.0f, 1.0f}}},
         {"f_prs2dp=1\ndpmin=-5\ndpmax=1", 1.0f, {{0.0f, 0.0f}, {0.01f, 1.0f}, {1.0f, 1.0f}}},
     };
     for (const Case& c : cases) {
@@ -443,6 +450,98 @@ TEST(MapSavedTool, SizeAndScalings) {
         EXPECT_FLOAT_EQ(p.persistence, c.persistence);
         EXPECT_EQ(p.opacity, -1.0f);
         EXPECT_EQ(NotesOf(p), "");
+    }
+}
+
+// The edge icon ("brwav", 0 softest to 3 hardest) sets the least hardness;
+// Edge Hardness hardens the rest of the way.
+TEST(MapSavedTool, HardnessFromEdgeIconAndEdgeHardness) {
+    struct Case {
+        const char* lines;
+        float hardness;
+    } cases[] = {
+        {"brwav=3\nedgehdns=0", 1.0f},  // SAI's default Pen, Brush and Marker
+        {"brwav=0\nedgehdns=0", 0.0f},
+        {"brwav=1\nedgehdns=0", 1.0f / 3.0f},
+        {"brwav=2\nedgehdns=0", 2.0f / 3.0f},
+        {"brwav=0\nedgehdns=60", 0.6f},
+        {"brwav=1\nedgehdns=50", 1.0f / 3.0f + 2.0f / 3.0f * 0.5f},
+        {"brwav=2\nedgehdns=100", 1.0f},
+        {"brwav=3", 1.0f},
+        {"brwav=1", 1.0f / 3.0f},         // no Edge Hardness: the icon alone
+        {"brwav=7\nedgehdns=0", 1.0f},    // icons past the hardest count as the hardest
+        {"brwav=-2\nedgehdns=30", 0.3f},  // and below the softest as the softest
+        {"brwav=0\nedgehdns=140", 1.0f},  // Edge Hardness limited to 0..100 with the icon
+        {"brwav=\nedgehdns=25", 0.25f},   // an empty icon is the softest
+        {"edgehdns=40", 0.4f},            // no icon: Edge Hardness alone, as before
+        {"edgehdns=140", 1.4f},
+        {"depth=50", -1.0f},  // neither: the record's default
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(Map(std::string("[ToolParam]\n") + c.lines).params.hardness, c.hardness) << c.lines;
+    }
+}
+
+// Blending, Dilution and Persistence exist only on SAI's mixing tools:
+// Brush (3), Water Color (4) and Marker (5).
+TEST(MapSavedTool, MixingOnlyOnMixingTools) {
+    const float d = -1.0f;
+    struct Case {
+        const char* id;
+        float blend, dilution, persistence;
+    } cases[] = {
+        {"1", d, d, d},                                                                              // Pen
+        {"2", d, d, d},                                                                              // AirBrush
+        {"3", 0.5f, 1.0f, 0.2f}, {"4", 0.5f, 1.0f, 0.2f}, {"5", 0.5f, 1.0f, 0.2f}, {"16", d, d, d},  // Eraser
+        {"23", d, d, d},                                                                             // Binary
+        {"", 0.5f, 1.0f, 0.2f},                                                                      // no id reads as 3
+        {"99", d, d, d},
+    };
+    for (const Case& c : cases) {
+        const VelmoBrushParams p =
+            Map(std::string("[ToolParam]\nid=") + c.id + "\nblend=50\nwater=100\nstretch=20").params;
+        EXPECT_FLOAT_EQ(p.blend, c.blend) << c.id;
+        EXPECT_FLOAT_EQ(p.dilution, c.dilution) << c.id;
+        EXPECT_FLOAT_EQ(p.persistence, c.persistence) << c.id;
+    }
+}
+
+TEST(MapSavedTool, BinaryToolIsAPenWithAliasedEdges) {
+    const VelmoBrushParams p = Map("[ToolParam]\nid=23\nbrwav=3\nquality=1").params;
+    EXPECT_EQ(p.kind, VELMO_KIND_PEN);
+    EXPECT_EQ(NotesOf(p), "aliased (binary) edges drawn smooth\n" + std::string(kQualityNote));
+}
+
+// SAI's words for "none", bracketed or not, are never looked up; a real
+// name the list lacks keeps its note.
+TEST(MapSavedTool, PlaceholdersNameNothing) {
+    SaiTree tree;
+    const std::string tool = tree.WriteTool("pen.ini", "");
+    // "テクスチャなし" (no texture) and "通常の円形" (simple circle), Shift-JIS.
+    const std::string no_texture =
+        "\x83"
+        "e\x83N\x83X\x83`\x83\x83\x82\xC8\x82\xB5";
+    const std::string simple_circle = "\x92\xCA\x8F\xED\x82\xCC\x89~\x8C`";
+    struct Case {
+        std::string name;
+        bool placeholder;
+    } cases[] = {
+        {"", true},
+        {"(simple circle)", true},
+        {"[None]", true},
+        {kNoneShiftJis, true},
+        {no_texture, true},
+        {simple_circle, true},
+        {no_texture + "2", false},  // a real name that only begins like one
+        {"(" + no_texture, false},
+        {"\x82\xC8\x82\xB5", false},  // "なし" alone is a name
+    };
+    for (const Case& c : cases) {
+        for (const char* key : {"brfnam", "texnam"}) {
+            const ImportedBrush brush = Map(std::string("[ToolParam]\n") + key + "=" + c.name, tool, tree.root());
+            const std::string note(NotesOf(brush.params));
+            EXPECT_EQ(note.empty(), c.placeholder) << key << " " << c.name << ": " << note;
+        }
     }
 }
 

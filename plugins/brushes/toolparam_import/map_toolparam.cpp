@@ -23,29 +23,33 @@ namespace {
 
 // SAI's "id" to the record's engine class.  The two key sets number the
 // tools differently; an id in neither table becomes a Pen with a note.
+constexpr const char* kWaterColorNote =
+    "SAI's Water Color tool came over as a marker: its edge blur and canvas-color pickup are approximated";
 struct ToolClass {
     int32_t id;
     uint32_t kind;
-    bool water_color = false;
+    const char* note = nullptr;
 };
 constexpr ToolClass kNumberedKeyIds[] = {
-    {1, VELMO_KIND_BRUSH},        {2, VELMO_KIND_AIRBRUSH}, {3, VELMO_KIND_MARKER},
-    {4, VELMO_KIND_MARKER, true}, {5, VELMO_KIND_ERASER},
+    {1, VELMO_KIND_BRUSH},  {2, VELMO_KIND_AIRBRUSH}, {3, VELMO_KIND_MARKER}, {4, VELMO_KIND_MARKER, kWaterColorNote},
+    {5, VELMO_KIND_ERASER},
 };
+// 23 is the Binary tool: a pen whose edges SAI leaves aliased.
 constexpr ToolClass kSavedKeyIds[] = {
-    {1, VELMO_KIND_PEN},          {2, VELMO_KIND_AIRBRUSH}, {3, VELMO_KIND_BRUSH},
-    {4, VELMO_KIND_MARKER, true}, {5, VELMO_KIND_MARKER},   {16, VELMO_KIND_ERASER},
+    {1, VELMO_KIND_PEN},
+    {2, VELMO_KIND_AIRBRUSH},
+    {3, VELMO_KIND_BRUSH},
+    {4, VELMO_KIND_MARKER, kWaterColorNote},
+    {5, VELMO_KIND_MARKER},
+    {16, VELMO_KIND_ERASER},
+    {23, VELMO_KIND_PEN, "aliased (binary) edges drawn smooth"},
 };
 
 void MapToolId(int32_t id, std::span<const ToolClass> classes, VelmoBrushParams& params) {
     for (const ToolClass& tool : classes) {
         if (tool.id != id) continue;
         params.kind = tool.kind;
-        if (tool.water_color) {
-            AddNote(params,
-                    "SAI's Water Color tool came over as a marker: its edge blur and canvas-color pickup are "
-                    "approximated");
-        }
+        if (tool.note != nullptr) AddNote(params, tool.note);
         return;
     }
     params.kind = VELMO_KIND_PEN;
@@ -80,10 +84,10 @@ float ClampedFraction(const IniDocument& document, std::string_view key) {
     return std::clamp(IniReadFloat(document, key, 0.0f) / 100.0f, 0.0f, 1.0f);
 }
 
-// A value of the tool file as UTF-8: ANSI code page text unless the file
-// was UTF-16.
-std::string ToolText(const IniDocument& document, std::string_view value) {
-    return document.text_is_utf8 ? std::string(value) : AnsiToUtf8(value);
+// A value of the tool file as UTF-8: text in the installation's code page
+// unless the file was UTF-16.
+std::string ToolText(const IniDocument& document, std::string_view value, SaiNamePage& names) {
+    return document.text_is_utf8 ? std::string(value) : SaiNameToUtf8(names, value);
 }
 
 // A numbered list of the resource folder; none without a folder.
@@ -117,29 +121,38 @@ const SaiListEntry* NumberedEntry(const std::vector<SaiListEntry>& list, int32_t
     return nullptr;
 }
 
-// A list entry's file as UTF-8: the list is in the ANSI code page, but
-// paths open as UTF-8 and notes are shown as UTF-8.
-std::string EntryFile(const SaiListEntry& entry) { return AnsiToUtf8(entry.file); }
+// A list entry's file as UTF-8: the list is in the installation's code
+// page, but paths open as UTF-8 and notes are shown as UTF-8.
+std::string EntryFile(const SaiListEntry& entry, SaiNamePage& names) { return SaiNameToUtf8(names, entry.file); }
 
 // The first entry whose file stem is `name` (UTF-8, ASCII letters in
 // either case), or null after a note.
-const SaiListEntry* NamedEntry(const std::vector<SaiListEntry>& list, std::string_view name,
+const SaiListEntry* NamedEntry(const std::vector<SaiListEntry>& list, std::string_view name, SaiNamePage& names,
                                const ListedResource& resource, VelmoBrushParams& params) {
     const std::string wanted = AsciiLower(name);
     for (const SaiListEntry& entry : list) {
-        if (AsciiLower(FileStemOf(EntryFile(entry))) == wanted) return &entry;
+        if (AsciiLower(FileStemOf(EntryFile(entry, names))) == wanted) return &entry;
     }
     AddNote(params, std::string(resource.what) + " \"" + std::string(name) + "\" is not in " + resource.list_name +
                         ": " + resource.fallback);
     return nullptr;
 }
 
-// SAI's placeholders for "none": an empty name, or one in brackets such as
-// "(simple circle)", "[None]" or a name in lenticular brackets.
+// SAI's placeholders for "none": an empty name, one in brackets such as
+// "(simple circle)", "[None]" or a name in lenticular brackets, or one of
+// SAI's own words for "none" that it writes without brackets (UTF-8).
+constexpr std::string_view kUnbracketedNone[] = {
+    "\xE3\x83\x86\xE3\x82\xAF\xE3\x82\xB9\xE3\x83\x81\xE3\x83\xA3\xE3\x81\xAA\xE3\x81\x97",  // "no texture", Japanese
+    "\xE9\x80\x9A\xE5\xB8\xB8\xE3\x81\xAE\xE5\x86\x86\xE5\xBD\xA2",  // "simple circle", Japanese
+};
+
 bool NamesNothing(std::string_view name) {
     static constexpr std::pair<std::string_view, std::string_view> kBrackets[] = {
         {"(", ")"}, {"[", "]"}, {"\xE3\x80\x90", "\xE3\x80\x91"}};
     if (name.empty()) return true;
+    for (std::string_view none : kUnbracketedNone) {
+        if (name == none) return true;
+    }
     for (const auto& [open, close] : kBrackets) {
         if (name.size() >= open.size() + close.size() && name.starts_with(open) && name.ends_with(close)) return true;
     }
@@ -147,8 +160,9 @@ bool NamesNothing(std::string_view name) {
 }
 
 // A shape entry into the tip plane, or a note why not; true when loaded.
-bool LoadListedShape(const SaiListEntry& entry, std::string_view resource_folder, ImportedBrush& brush) {
-    const std::string file = EntryFile(entry);
+bool LoadListedShape(const SaiListEntry& entry, std::string_view resource_folder, SaiNamePage& names,
+                     ImportedBrush& brush) {
+    const std::string file = EntryFile(entry, names);
     const std::string stem = FileStemOf(file);
     if (entry.number == 2) {
         // A bristle field is not a tip: SAI grows a bristle brush from it.
@@ -166,10 +180,10 @@ bool LoadListedShape(const SaiListEntry& entry, std::string_view resource_folder
 }
 
 // A grain entry into the texture plane at `strength`, or a note why not.
-void LoadListedTexture(const SaiListEntry& entry, std::string_view resource_folder, float strength,
+void LoadListedTexture(const SaiListEntry& entry, std::string_view resource_folder, SaiNamePage& names, float strength,
                        ImportedBrush& brush) {
     std::string error;
-    if (LoadPaperTexture(JoinPath(resource_folder, EntryFile(entry)), brush, &error)) {
+    if (LoadPaperTexture(JoinPath(resource_folder, EntryFile(entry, names)), brush, &error)) {
         brush.params.texture_strength = strength;
         brush.params.texture_scale = 1.0f;
     } else {
@@ -177,12 +191,12 @@ void LoadListedTexture(const SaiListEntry& entry, std::string_view resource_fold
     }
 }
 
-void MapName(const IniDocument& document, std::string_view tool_path, VelmoBrushParams& params) {
+void MapName(const IniDocument& document, std::string_view tool_path, SaiNamePage& names, VelmoBrushParams& params) {
     if (const IniEntry* name = IniFind(document, "name")) {
         if (document.text_is_utf8) {
             StoreName(params, name->value);
         } else {
-            StoreBrushName(params, name->value);
+            StoreName(params, SaiNameToUtf8(names, name->value));
         }
     } else {
         StoreName(params, FileStemOf(tool_path));
@@ -191,7 +205,8 @@ void MapName(const IniDocument& document, std::string_view tool_path, VelmoBrush
 
 // ---- the keys that name resources by number ------------------------------
 
-void MapNumberedKeys(const IniDocument& document, std::string_view resource_folder, ImportedBrush& brush) {
+void MapNumberedKeys(const IniDocument& document, std::string_view resource_folder, SaiNamePage& names,
+                     ImportedBrush& brush) {
     VelmoBrushParams& params = brush.params;
     MapToolId(IniReadInt(document, "id", 3), kNumberedKeyIds, params);
 
@@ -212,7 +227,7 @@ void MapNumberedKeys(const IniDocument& document, std::string_view resource_fold
     if (shape >= 1) {
         const std::vector<SaiListEntry> shapes = ResourceList(resource_folder, kShape.list_name);
         if (const SaiListEntry* entry = NumberedEntry(shapes, shape, resource_folder, kShape, params)) {
-            LoadListedShape(*entry, resource_folder, brush);
+            LoadListedShape(*entry, resource_folder, names, brush);
         }
     }
 
@@ -223,7 +238,8 @@ void MapNumberedKeys(const IniDocument& document, std::string_view resource_fold
     }
     const std::vector<SaiListEntry> textures = ResourceList(resource_folder, kGrain.list_name);
     if (const SaiListEntry* entry = NumberedEntry(textures, texture, resource_folder, kGrain, params)) {
-        LoadListedTexture(*entry, resource_folder, IniReadFloat(document, "bshtex_dens", 100.0f) / 100.0f, brush);
+        LoadListedTexture(*entry, resource_folder, names, IniReadFloat(document, "bshtex_dens", 100.0f) / 100.0f,
+                          brush);
     }
 }
 
@@ -232,7 +248,7 @@ void MapNumberedKeys(const IniDocument& document, std::string_view resource_fold
 // Any one of these keys marks a tool file as SAI saves it.
 bool CarriesSavedKeySet(const IniDocument& document) {
     static constexpr std::string_view kMarkers[] = {"brsize", "depth",  "edgehdns", "water",
-                                                    "szmin",  "brfnam", "texnam"};
+                                                    "szmin",  "brfnam", "texnam",   "brwav"};
     return std::any_of(std::begin(kMarkers), std::end(kMarkers),
                        [&](std::string_view key) { return IniHasKey(document, key); });
 }
@@ -243,12 +259,14 @@ void MapPressure(const IniDocument& document, VelmoBrushParams& params) {
     // Without pressure to size, the size curve is flat at full size.
     SetTwoPointSizeCurve(params, FlagSet(document, "f_prs2sz") ? ClampedFraction(document, "szmin") : 1.0f);
     if (!FlagSet(document, "f_prs2dp")) return;
-    // Density rises from its minimum and is full from dpmax on.
+    // Density rises from its minimum and is full from dpmax on; a dpmax of
+    // 0 is full density at any pressure, which needs no curve.
+    const float full_at = IniReadFloat(document, "dpmax", 100.0f);
+    if (!(full_at > 0.0f)) return;
     uint32_t count = 0;
     params.opacity_curve[count][0] = 0.0f;
     params.opacity_curve[count++][1] = ClampedFraction(document, "dpmin");
-    const float full_at = IniReadFloat(document, "dpmax", 100.0f);
-    if (full_at > 0.0f && full_at < 100.0f) {
+    if (full_at < 100.0f) {
         params.opacity_curve[count][0] = full_at / 100.0f;
         params.opacity_curve[count++][1] = 1.0f;
     }
@@ -257,13 +275,14 @@ void MapPressure(const IniDocument& document, VelmoBrushParams& params) {
     params.opacity_curve_count = count;
 }
 
-void MapNamedShape(const IniDocument& document, std::string_view resource_folder, ImportedBrush& brush) {
+void MapNamedShape(const IniDocument& document, std::string_view resource_folder, SaiNamePage& names,
+                   ImportedBrush& brush) {
     const IniEntry* key = IniFind(document, "brfnam");
-    const std::string name = key == nullptr ? std::string() : ToolText(document, key->value);
+    const std::string name = key == nullptr ? std::string() : ToolText(document, key->value, names);
     if (NamesNothing(name)) return;
     const std::vector<SaiListEntry> shapes = ResourceList(resource_folder, kShape.list_name);
-    const SaiListEntry* entry = NamedEntry(shapes, name, kShape, brush.params);
-    if (entry == nullptr || !LoadListedShape(*entry, resource_folder, brush)) return;
+    const SaiListEntry* entry = NamedEntry(shapes, name, names, kShape, brush.params);
+    if (entry == nullptr || !LoadListedShape(*entry, resource_folder, names, brush)) return;
     const int32_t strength = IniReadInt(document, "bfval", 100);
     if (strength < 100) {
         AddNote(brush.params,
@@ -271,40 +290,61 @@ void MapNamedShape(const IniDocument& document, std::string_view resource_folder
     }
 }
 
-void MapNamedTexture(const IniDocument& document, std::string_view resource_folder, ImportedBrush& brush) {
+void MapNamedTexture(const IniDocument& document, std::string_view resource_folder, SaiNamePage& names,
+                     ImportedBrush& brush) {
     const IniEntry* key = IniFind(document, "texnam");
-    const std::string name = key == nullptr ? std::string() : ToolText(document, key->value);
+    const std::string name = key == nullptr ? std::string() : ToolText(document, key->value, names);
     if (NamesNothing(name)) {
         brush.params.texture_strength = 0.0f;
         return;
     }
     const std::vector<SaiListEntry> textures = ResourceList(resource_folder, kGrain.list_name);
-    if (const SaiListEntry* entry = NamedEntry(textures, name, kGrain, brush.params)) {
-        LoadListedTexture(*entry, resource_folder, IniReadFloat(document, "txval", 100.0f) / 100.0f, brush);
+    if (const SaiListEntry* entry = NamedEntry(textures, name, names, kGrain, brush.params)) {
+        LoadListedTexture(*entry, resource_folder, names, IniReadFloat(document, "txval", 100.0f) / 100.0f, brush);
     }
 }
 
-void MapSavedKeys(const IniDocument& document, std::string_view resource_folder, ImportedBrush& brush) {
+// The edge: "brwav" is the edge icon, 0 the softest profile to 3 the
+// hardest, and "edgehdns" (0..100) hardens what the icon leaves soft.
+// Without the icon, "edgehdns" alone, unclamped.
+void MapHardness(const IniDocument& document, VelmoBrushParams& params) {
+    if (!IniHasKey(document, "brwav")) {
+        if (IniHasKey(document, "edgehdns")) params.hardness = IniReadFloat(document, "edgehdns", 100.0f) / 100.0f;
+        return;
+    }
+    const float icon = float(std::clamp(IniReadInt(document, "brwav", 0), 0, 3)) / 3.0f;
+    params.hardness = icon + (1.0f - icon) * ClampedFraction(document, "edgehdns");
+}
+
+// SAI shows Blending, Dilution and Persistence only on its mixing tools.
+bool IsMixingTool(int32_t id) { return id == 3 || id == 4 || id == 5; }
+
+void MapSavedKeys(const IniDocument& document, std::string_view resource_folder, SaiNamePage& names,
+                  ImportedBrush& brush) {
     VelmoBrushParams& params = brush.params;
-    MapToolId(IniReadInt(document, "id", 3), kSavedKeyIds, params);
+    const int32_t id = IniReadInt(document, "id", 3);
+    MapToolId(id, kSavedKeyIds, params);
 
     // Tenths of a pixel.
     const float size = IniReadFloat(document, "brsize", -1.0f);
     if (size > 0.0f) params.size = size / 10.0f;
     MapPressure(document, params);
 
-    static constexpr Scaling kScalings[] = {
-        {"depth", 100.0f, &VelmoBrushParams::flow},        {"edgehdns", 100.0f, &VelmoBrushParams::hardness},
-        {"blend", 0.0f, &VelmoBrushParams::blend},         {"water", 0.0f, &VelmoBrushParams::dilution},
+    static constexpr Scaling kDensity[] = {{"depth", 100.0f, &VelmoBrushParams::flow}};
+    ApplyScalings(document, kDensity, params);
+    MapHardness(document, params);
+    static constexpr Scaling kMixing[] = {
+        {"blend", 0.0f, &VelmoBrushParams::blend},
+        {"water", 0.0f, &VelmoBrushParams::dilution},
         {"stretch", 0.0f, &VelmoBrushParams::persistence},
     };
-    ApplyScalings(document, kScalings, params);
+    if (IsMixingTool(id)) ApplyScalings(document, kMixing, params);
 
     if (IniHasKey(document, "quality")) AddNote(params, "SAI's stroke quality setting has no Velmo counterpart");
     if (FlagSet(document, "f_prs2bl")) AddNote(params, "SAI's pressure-to-blending setting dropped");
 
-    MapNamedShape(document, resource_folder, brush);
-    MapNamedTexture(document, resource_folder, brush);
+    MapNamedShape(document, resource_folder, names, brush);
+    MapNamedTexture(document, resource_folder, names, brush);
 }
 
 }  // namespace
@@ -317,11 +357,14 @@ void MapToolParam(const IniDocument& document, std::string_view tool_path, std::
     brush.tip.clear();
     brush.texture.clear();
 
-    MapName(document, tool_path, brush.params);
+    // Every name of an installation is read in the one page decided for it;
+    // a tool outside one keeps the system page.
+    SaiNamePage names{std::string(resource_folder), !resource_folder.empty()};
+    MapName(document, tool_path, names, brush.params);
     if (CarriesSavedKeySet(document)) {
-        MapSavedKeys(document, resource_folder, brush);
+        MapSavedKeys(document, resource_folder, names, brush);
     } else {
-        MapNumberedKeys(document, resource_folder, brush);
+        MapNumberedKeys(document, resource_folder, names, brush);
     }
 }
 

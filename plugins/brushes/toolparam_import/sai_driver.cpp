@@ -60,11 +60,11 @@ int32_t ImportToolFile(const char* path, ImportResult& result, std::string& mess
 }
 
 // One list line to `brush`; false (and a log line) when no brush comes of it.
-bool BrushFromListEntry(std::string_view list_name, std::string_view folder, const SaiListEntry& entry,
-                        ImportedBrush& brush) {
-    // The list is in the ANSI code page; paths open as UTF-8 and log lines
-    // and names are UTF-8, so the entry is converted once, up front.
-    const std::string file = AnsiToUtf8(entry.file);
+bool BrushFromListEntry(std::string_view list_name, std::string_view folder, SaiNamePage& names,
+                        const SaiListEntry& entry, ImportedBrush& brush) {
+    // The list is in its installation's code page; paths open as UTF-8 and
+    // log lines and names are UTF-8, so the entry is converted once, up front.
+    const std::string file = SaiNameToUtf8(names, entry.file);
     EmptyPlanes(brush);
     ResetBrushParams(brush.params);
     StoreName(brush.params, FileStemOf(file));
@@ -107,6 +107,8 @@ int32_t ImportList(const char* path, ImportResult& result, std::string& message)
     }
     const std::string folder = ParentFolderOf(path);
     const std::vector<SaiListEntry> entries = ReadSaiList(path);
+    // The lists beside this one decide its code page with it.
+    SaiNamePage names{folder, true};
 
     ReadBudget budget;
     int32_t left_out = 0;
@@ -116,7 +118,7 @@ int32_t ImportList(const char* path, ImportResult& result, std::string& message)
             ++left_out;  // counted without touching its file
             continue;
         }
-        if (!BrushFromListEntry(list_name, folder, entry, brush)) continue;
+        if (!BrushFromListEntry(list_name, folder, names, entry, brush)) continue;
         // Charged only once loaded; a brush that overruns is dropped whole.
         if (!TryCharge(budget, brush.tip.byte_count() + brush.texture.byte_count())) {
             ++left_out;

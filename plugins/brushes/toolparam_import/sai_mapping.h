@@ -9,7 +9,9 @@
 
 namespace velmo {
 
-// A SAI 1 "[ToolParam]" tool; `resource_folder` may be empty.
+// A SAI 1 "[ToolParam]" tool; `resource_folder` may be empty.  Its names,
+// and those in the installation's lists, are read in the installation's
+// code page (DecideSaiCodePage).
 void MapToolParam(const IniDocument& document, std::string_view tool_path, std::string_view resource_folder,
                   ImportedBrush& brush);
 

@@ -1,5 +1,7 @@
 #include "sai_resources.h"
 
+#include <algorithm>
+
 #include "brush_record.h"
 #include "file_loading.h"
 #include "import_limits.h"
@@ -85,6 +87,55 @@ std::string JoinPath(std::string_view folder, std::string_view file) {
     return joined;
 }
 
-void StoreBrushName(VelmoBrushParams& params, std::string_view ansi_text) { StoreName(params, AnsiToUtf8(ansi_text)); }
+uint32_t DecideSaiCodePage(std::string_view folder) {
+    static constexpr std::string_view kLists[] = {"brushform.conf", "brushtex.conf", "papertex.conf"};
+    // Only names with a byte of 0x80 or above read differently by page.
+    std::vector<std::string> names;
+    for (std::string_view list : kLists) {
+        for (SaiListEntry& entry : ReadSaiList(JoinPath(folder, list))) {
+            const bool ascii = std::all_of(entry.file.begin(), entry.file.end(),
+                                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            if (!ascii) names.push_back(std::move(entry.file));
+        }
+    }
+    if (names.empty()) return kSystemCodePage;
+
+    uint32_t best_page = kSystemCodePage;
+    int64_t best_found = -1;  // no page read every name cleanly yet
+    std::string utf8;
+    for (uint32_t page : CandidateCodePages()) {
+        int64_t found = 0;
+        bool clean = true;
+        for (const std::string& name : names) {
+            if (!DecodeInCodePage(name, page, utf8)) {
+                clean = false;
+                break;
+            }
+            if (FileExists(JoinPath(folder, utf8))) ++found;
+        }
+        if (!clean) continue;
+        if (found == int64_t(names.size())) return page;
+        if (found > best_found) {
+            best_found = found;
+            best_page = page;
+        }
+    }
+    return best_page;
+}
+
+std::string SaiNameToUtf8(SaiNamePage& page, std::string_view text) {
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return std::string(text);
+    if (page.has_installation && !page.decided) {
+        page.code_page = DecideSaiCodePage(page.folder);
+        page.decided = true;
+    }
+    return SaiTextToUtf8(text, page.code_page);
+}
+
+void StoreBrushName(VelmoBrushParams& params, std::string_view text, uint32_t code_page) {
+    StoreName(params, SaiTextToUtf8(text, code_page));
+}
 
 }  // namespace velmo

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "code_pages.h"
 #include "velmo_brush_plugin.h"
 
 namespace velmo {
@@ -36,7 +37,29 @@ std::string ParentFolderOf(std::string_view path);
 // alone, unconverted, when the folder is empty.
 std::string JoinPath(std::string_view folder, std::string_view file);
 
-// Converts an ANSI code page name to UTF-8 and stores it, cut at 127 bytes.
-void StoreBrushName(VelmoBrushParams& params, std::string_view ansi_text);
+// The code page the names of the SAI installation in `folder` are written
+// in: of the candidate pages, the one under which the non-ASCII files its
+// lists (brushform.conf, brushtex.conf, papertex.conf) name are found.  A
+// page that reads any of those names as a broken sequence is never chosen;
+// the system page wins when it finds them all, and otherwise the page that
+// finds the most, the earlier one on a tie.  Lists in plain ASCII, or none
+// at all, keep the system page.
+uint32_t DecideSaiCodePage(std::string_view folder);
+
+// The code page of one installation's names, decided by DecideSaiCodePage
+// the first time a name that is not plain ASCII needs it, so that a tool
+// or list in plain ASCII reads no other file for it.
+struct SaiNamePage {
+    std::string folder;             // the installation's folder ("" is the current one)
+    bool has_installation = false;  // false: the system page, nothing to decide
+    bool decided = false;
+    uint32_t code_page = kSystemCodePage;
+};
+
+// A name of the installation (a tool's text or a list entry) as UTF-8.
+std::string SaiNameToUtf8(SaiNamePage& page, std::string_view text);
+
+// Converts a name in `code_page` to UTF-8 and stores it, cut at 127 bytes.
+void StoreBrushName(VelmoBrushParams& params, std::string_view text, uint32_t code_page = kSystemCodePage);
 
 }  // namespace velmo

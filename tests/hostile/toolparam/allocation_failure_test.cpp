@@ -30,4 +30,22 @@ TEST_P(AllocationFailure, ToolparamImportsSurviveEveryRefusal) {
     }
 }
 
+// Installations in other code pages: deciding the page reads the three
+// lists and converts their names, a tool then reads its shape and texture.
+TEST_P(AllocationFailure, InstallationsInEveryCodePageSurviveEveryRefusal) {
+    const bool sticky = GetParam();
+    for (fixtures::SaiLocale locale : fixtures::kAllSaiLocales) {
+        const fixtures::CorpusInstallation install = fixtures::MakeCorpusInstallation(locale);
+        fixtures::TempDir dir;
+        for (const auto& [path, bytes] : install.files) dir.Write(path, bytes);
+        for (const std::string relative : {"toolnrm/Brush.ini", "brushform.conf"}) {
+            const std::string path = (dir.path() / relative).string();
+            const tracker::SweepResult result = tracker::SweepAllocationFailures(path, sticky);
+            EXPECT_GT(result.runs, 0u) << install.label << " " << relative << ": the import allocated nothing";
+            for (const std::string& fault : result.faults)
+                ADD_FAILURE() << install.label << " " << relative << ": " << fault;
+        }
+    }
+}
+
 }  // namespace
