@@ -3,6 +3,8 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host_files.h"
 #include "stb_image_unit.h"
@@ -19,7 +21,7 @@ constexpr uint64_t kLargestSourceBytes = 256ull << 20;
 constexpr uint64_t kLargestSourcePixels = 4096ull * 4096ull;
 // The plug-in takes at most this many presets from one bundle.
 constexpr size_t kMostBundlePresets = 4096;
-// The bundle folder whose .kpp members are presets; the test is
+// The bundle folder whose .kpp and .myb members are presets; the test is
 // case-sensitive, as the plug-in's.
 constexpr std::string_view kPresetFolder = "paintoppresets/";
 // How the import's log names a preset member it passed over.
@@ -55,9 +57,27 @@ void ShowPicture(std::span<const uint8_t> bytes, const std::string& out_folder, 
     }
 }
 
+// A MyPaint brush's own picture lies beside it as "<stem>_prev.png".
+std::string MyPaintPreviewName(std::string_view brush_path) {
+    return std::string(brush_path.substr(0, brush_path.rfind('.'))) + "_prev.png";
+}
+
+// A .myb file's preview, when one lies beside it; without one the brush
+// has no picture to expect.
+void AddMyPaintPicture(FileOutcome& outcome, int file_number, const std::string& out_folder) {
+    std::string bytes;
+    if (!ReadWholeFile(MyPaintPreviewName(outcome.path), kLargestSourceBytes, bytes)) return;
+    SourcePicture& source = outcome.brushes.front().source;
+    source.expected = true;
+    source.program = "MyPaint";
+    ShowPicture(BytesOf(bytes), out_folder, PictureFileName(file_number, 0, "source"), source);
+}
+
 #if defined(VELMO_HAVE_MINIZIP)
+// Krita presets and MyPaint brushes, as the plug-in takes them.
 bool IsPresetMember(std::string_view name) {
-    return name.substr(0, kPresetFolder.size()) == kPresetFolder && LowerExtensionOf(name) == "kpp";
+    const std::string extension = LowerExtensionOf(name);
+    return name.substr(0, kPresetFolder.size()) == kPresetFolder && (extension == "kpp" || extension == "myb");
 }
 
 struct ZipCloser {
@@ -85,6 +105,29 @@ bool ReadCurrentMember(unzFile zip, const unz_file_info64& info, std::string& by
     return unzCloseCurrentFile(zip) == UNZ_OK && ok;
 }
 
+// The previews of a bundle's MyPaint brushes, members beside theirs; a
+// brush without one has no picture to expect.
+void AddBundleMyPaintPictures(unzFile zip, const std::vector<std::pair<size_t, std::string>>& members, int file_number,
+                              const std::string& out_folder, FileOutcome& outcome) {
+    for (const auto& [brush, member] : members) {
+        SourcePicture& source = outcome.brushes[brush].source;
+        source.program = "MyPaint";
+        const std::string preview = MyPaintPreviewName(member);
+        unz_file_info64 info{};
+        if (unzLocateFile(zip, preview.c_str(), 1) != UNZ_OK ||
+            unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            source.expected = false;
+            continue;
+        }
+        std::string bytes;
+        if (ReadCurrentMember(zip, info, bytes)) {
+            ShowPicture(BytesOf(bytes), out_folder, PictureFileName(file_number, int32_t(brush), "source"), source);
+        } else {
+            source.problem = "brushimport could not unpack " + preview;
+        }
+    }
+}
+
 void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string& out_folder) {
     std::set<std::string> skipped;
     for (const std::string& line : outcome.log) {
@@ -98,6 +141,7 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
         }
     };
     if (!zip) return say_for_all("brushimport's ZIP reader could not open the bundle");
+    std::vector<std::pair<size_t, std::string>> mypaint_members;  // brush index, member name
     size_t brush = 0;
     for (int status = unzGoToFirstFile(zip.get());
          status == UNZ_OK && brush < outcome.brushes.size() && brush < kMostBundlePresets;
@@ -110,6 +154,10 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
         if (info.size_filename >= sizeof name) break;
         const std::string member(name, info.size_filename);
         if (!IsPresetMember(member) || skipped.count(member) != 0) continue;
+        if (LowerExtensionOf(member) == "myb") {
+            mypaint_members.push_back({brush++, member});
+            continue;
+        }
         SourcePicture& source = outcome.brushes[brush].source;
         std::string bytes;
         if (ReadCurrentMember(zip.get(), info, bytes)) {
@@ -119,6 +167,7 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
         }
         ++brush;
     }
+    AddBundleMyPaintPictures(zip.get(), mypaint_members, file_number, out_folder, outcome);
     say_for_all("no preset member of the bundle matched this brush");
 }
 #endif
@@ -160,6 +209,7 @@ bool DecodeSourcePicture(std::span<const uint8_t> bytes, RgbaImage& image, std::
 void AddSourcePictures(FileOutcome& outcome, int file_number, const std::string& out_folder) {
     if (outcome.status != VELMO_OK || outcome.brushes.empty()) return;
     const std::string extension = LowerExtensionOf(outcome.path);
+    if (extension == "myb") return AddMyPaintPicture(outcome, file_number, out_folder);
     if (extension != "kpp" && extension != "bundle") return;
     for (BrushOutcome& brush : outcome.brushes) brush.source.expected = true;
     if (extension == "kpp") {
