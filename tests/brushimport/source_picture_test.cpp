@@ -87,24 +87,26 @@ TEST(SourcePicture, BundleBrushesMatchPresetMembersInArchiveOrder) {
     // Members in archive order.  The plug-in takes paintoppresets/*.kpp
     // (the folder case-sensitive, the extension not), and its log names the
     // one it could not read; the brushes it made are a, b, c and d.
-    const std::string bundle =
-        dir.Write("pack.bundle", fixtures::ZipArchive({
-                                     {.name = "brushes/tip.gbr", .data = Picture(9)},
-                                     {.name = "paintoppresets/a.kpp", .data = Picture(1), .deflate = true},
-                                     {.name = "PaintOpPresets/wrong-case.kpp", .data = Picture(9)},
-                                     {.name = "paintoppresets/broken.kpp", .data = Picture(9)},
-                                     {.name = "paintoppresets/readme.txt", .data = Picture(9)},
-                                     {.name = "paintoppresets/sub/b.KPP", .data = Picture(2)},
-                                     {.name = "paintoppresets/c.kpp", .data = fixtures::BytesOf("no picture")},
-                                     {.name = "paintoppresets/d.kpp", .data = Picture(4), .deflate = true},
-                                 }));
+    const std::string bundle = dir.Write(
+        "pack.bundle", fixtures::ZipArchive({
+                           {.name = "brushes/tip.gbr", .data = Picture(9)},
+                           {.name = "paintoppresets/a.kpp", .data = Picture(1), .deflate = true},
+                           {.name = "PaintOpPresets/wrong-case.kpp", .data = Picture(9)},
+                           {.name = "paintoppresets/broken.kpp", .data = Picture(9)},
+                           {.name = "paintoppresets/readme.txt", .data = Picture(9)},
+                           {.name = "paintoppresets/sub/b.KPP", .data = Picture(2)},
+                           {.name = "paintoppresets/c.kpp", .data = fixtures::BytesOf("no picture")},
+                           {.name = "paintoppresets/d.kpp", .data = Picture(4), .deflate = true},
+                       }));
     const std::vector<std::string> log = {"skipped unreadable preset paintoppresets/broken.kpp"};
 
     struct Case {
         size_t brushes;
         std::vector<int> widths;  // 0: no picture
     } cases[] = {
-        {4, {1, 2, 0, 4}}, {2, {1, 2}}, {5, {1, 2, 0, 4, 0}},  // a brush no member is left for
+        {4, {1, 2, 0, 4}},
+        {2, {1, 2}},
+        {5, {1, 2, 0, 4, 0}},  // a brush no member is left for
     };
     for (const Case& c : cases) {
         FileOutcome outcome = Imported(bundle, c.brushes, log);
