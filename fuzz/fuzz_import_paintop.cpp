@@ -1,6 +1,6 @@
 // paintop_import's import slot through its table, as a host calls it.  The
-// first byte picks the extension (its value modulo 5: kpp, bundle, gih,
-// gbr, vbr); the rest is written to a file of that name.
+// first byte picks the extension (its value modulo 6: kpp, bundle, gih,
+// gbr, vbr, myb); the rest is written to a file of that name.
 #include "fuzz_support.h"
 #include "hostile_fixtures.h"
 #include "plugin_frame.h"

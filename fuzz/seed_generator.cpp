@@ -86,6 +86,7 @@ void BuilderSeeds() {
         if (extension == "gbr") Seed("fuzz_tip_image", fixture.name, fixture.bytes, 0);
         if (extension == "gih") Seed("fuzz_tip_image", fixture.name, fixture.bytes, 1);
         if (extension == "vbr") Seed("fuzz_parametric_brush", fixture.name, fixture.bytes);
+        if (extension == "myb") Seed("fuzz_mypaint_brush", fixture.name, fixture.bytes);
     }
     for (const hostile::Fixture& fixture : hostile::ToolparamFixtures()) {
         std::string flat = fixture.name;
@@ -170,6 +171,11 @@ void RealSeeds(const fs::path& gimp, const fs::path& krita) {
         Seed("fuzz_zip", "real.bundle", bundle);
         Seed("fuzz_import_paintop", "real.bundle", bundle, 1);
     }
+    for (const fs::path& path : Files(krita / "paintoppresets", {"myb"})) {
+        const Bytes bytes = Slurp(path);
+        Seed("fuzz_mypaint_brush", "krita_" + path.filename().string(), bytes);
+        Seed("fuzz_import_paintop", "krita_" + path.filename().string(), bytes, PaintopSelector("myb"));
+    }
     for (const fs::path& path : Files(krita / "patterns", {"png", "pat"})) {
         if (fs::file_size(path) > kMaxSeedBytes / 4) continue;
         Seed("fuzz_tip_image", "pattern_" + path.filename().string(), Slurp(path), 3);
@@ -202,6 +208,14 @@ int ToolparamSelector(const fs::path& path) {
     return extension == ".bmp" ? int(hostile::kToolparamPlaceCount - 1) : -1;  // a plain bitmap
 }
 
+// Real MyPaint brushes; each name keeps its folder, as the sets repeat names.
+void MyPaintSeeds(const fs::path& root) {
+    for (const fs::path& path : Files(root, {"myb"})) {
+        const std::string name = "mypaint_" + path.parent_path().filename().string() + "_" + path.filename().string();
+        Seed("fuzz_mypaint_brush", name, Slurp(path));
+    }
+}
+
 void TreeSeeds(const fs::path& tree) {
     if (!fs::exists(tree)) return;
     int index = 0;
@@ -220,6 +234,7 @@ void TreeSeeds(const fs::path& tree) {
             if (extension == ".gbr" || extension == ".gih")
                 Seed("fuzz_tip_image", name, bytes, extension == ".gih" ? 1 : 0);
             if (extension == ".vbr") Seed("fuzz_parametric_brush", name, bytes);
+            if (extension == ".myb") Seed("fuzz_mypaint_brush", name, bytes);
         }
         const int toolparam = ToolparamSelector(path);
         if (toolparam >= 0) Seed("fuzz_import_toolparam", name, bytes, toolparam);
@@ -233,13 +248,14 @@ void TreeSeeds(const fs::path& tree) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE]\n");
+        std::fprintf(stderr, "usage: fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE] [MYPAINT_DATA]\n");
         return 2;
     }
     g_out = argv[1];
     BuilderSeeds();
     RealSeeds(argc > 2 ? argv[2] : "/usr/share/gimp/2.0/brushes", argc > 3 ? argv[3] : "/usr/share/krita");
     if (argc > 4) TreeSeeds(argv[4]);
+    if (argc > 5) MyPaintSeeds(argv[5]);
     std::printf("%d seeds in %s\n", g_written, g_out.c_str());
     return 0;
 }

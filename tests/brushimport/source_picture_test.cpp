@@ -118,6 +118,54 @@ TEST(SourcePicture, BundleBrushesMatchPresetMembersInArchiveOrder) {
     }
 }
 
+TEST(SourcePicture, AMyPaintBrushShowsThePreviewBesideIt) {
+    fixtures::TempDir dir;
+    const std::string out = dir.path().string();
+    const std::string myb = dir.Write("in/Ink pen.MYB", fixtures::BytesOf("{}"));
+    dir.Write("in/Ink pen_prev.png", Picture(3));
+    FileOutcome with_preview = Imported(myb, 1);
+    AddSourcePictures(with_preview, 2, out);
+    const SourcePicture& source = with_preview.brushes[0].source;
+    EXPECT_TRUE(source.expected);
+    EXPECT_EQ(source.program, "MyPaint");
+    EXPECT_EQ(source.width, 3);
+    EXPECT_EQ(source.png, "file2-brush0-source.png") << source.problem;
+
+    // Without a preview beside it there is no picture to expect; a broken
+    // one says why.
+    FileOutcome without = Imported(dir.Write("in/bare.myb", fixtures::BytesOf("{}")), 1);
+    AddSourcePictures(without, 3, out);
+    EXPECT_FALSE(without.brushes[0].source.expected);
+    dir.Write("in/broken_prev.png", fixtures::BytesOf("no picture"));
+    FileOutcome broken = Imported(dir.Write("in/broken.myb", fixtures::BytesOf("{}")), 1);
+    AddSourcePictures(broken, 4, out);
+    EXPECT_TRUE(broken.brushes[0].source.expected);
+    EXPECT_NE(broken.brushes[0].source.problem.find("not a PNG"), std::string::npos);
+}
+
+TEST(SourcePicture, ABundlesMyPaintBrushesTakeThePreviewMembersBesideThem) {
+    fixtures::TempDir dir;
+    // Brushes a (Krita), b and c (MyPaint, b with a preview after it), d (Krita).
+    const std::string bundle = dir.Write(
+        "mixed.bundle", fixtures::ZipArchive({
+                            {.name = "paintoppresets/a.kpp", .data = Picture(1)},
+                            {.name = "paintoppresets/b.myb", .data = fixtures::BytesOf("{}"), .deflate = true},
+                            {.name = "paintoppresets/c.myb", .data = fixtures::BytesOf("{}")},
+                            {.name = "paintoppresets/d.kpp", .data = Picture(4)},
+                            {.name = "paintoppresets/b_prev.png", .data = Picture(2), .deflate = true},
+                        }));
+    FileOutcome outcome = Imported(bundle, 4);
+    AddSourcePictures(outcome, 1, dir.path().string());
+    const std::vector<std::string> programs = {"Krita", "MyPaint", "MyPaint", "Krita"};
+    const std::vector<int> widths = {1, 2, 0, 4};
+    for (size_t i = 0; i < 4; ++i) {
+        const SourcePicture& source = outcome.brushes[i].source;
+        EXPECT_EQ(source.program, programs[i]) << i;
+        EXPECT_EQ(source.width, widths[i]) << i;
+        EXPECT_EQ(source.expected, i != 2) << i;
+    }
+}
+
 TEST(SourcePicture, BundleThatDoesNotOpenSaysSoOnEveryCard) {
     fixtures::TempDir dir;
     const fixtures::Bytes whole = fixtures::ZipArchive({{.name = "paintoppresets/a.kpp", .data = Picture(1)}});

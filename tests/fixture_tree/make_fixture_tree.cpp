@@ -386,6 +386,26 @@ Bytes QuickBrushPreset() {
                              "zTXt", StrokeThumbnail(170, 40, 40));
 }
 
+// A MyPaint inking pen as MyPaint 2 writes one: thin at light pressure,
+// fading in, a slightly flattened dab, and smoothing that becomes a note.
+constexpr char kInkPenMyb[] = R"({
+    "comment": "MyPaint brush file",
+    "group": "",
+    "parent_brush_name": "",
+    "settings": {
+        "dabs_per_actual_radius": {"base_value": 3.0, "inputs": {}},
+        "elliptical_dab_angle": {"base_value": 60.0, "inputs": {}},
+        "elliptical_dab_ratio": {"base_value": 1.6, "inputs": {}},
+        "hardness": {"base_value": 0.9, "inputs": {}},
+        "opaque": {"base_value": 1.0, "inputs": {}},
+        "opaque_multiply": {"base_value": 0.0, "inputs": {"pressure": [[0.0, 0.0], [0.3, 0.8], [1.0, 1.0]]}},
+        "radius_logarithmic": {"base_value": 1.4, "inputs": {"pressure": [[0.0, -1.2], [0.5, -0.3], [1.0, 0.2]]}},
+        "slow_tracking": {"base_value": 1.5, "inputs": {}}
+    },
+    "version": 3
+}
+)";
+
 void WriteSamples(const Tree& tree) {
     tree.Write("soft-round.gbr", GimpBrush(32, 32, 1, SoftDab(32), "Soft round"));
     tree.Write("ink-dab.gbr", GimpBrush(24, 24, 4, ColourDab(24), "Ink dab"));
@@ -397,6 +417,8 @@ void WriteSamples(const Tree& tree) {
     tree.Write("pencil.kpp", TipPreset("Pencil", "pencil tip.gbr", GimpBrush(12, 12, 1, SoftDab(12), "Pencil tip")));
     tree.Write("round-eraser.kpp", EraserPreset());
     tree.Write("quick-marker.kpp", QuickBrushPreset());
+    tree.Write("ink-pen.myb", BytesOf(kInkPenMyb));
+    tree.Write("ink-pen_prev.png", StrokeThumbnail(30, 30, 30));
     Bytes canvas = fixtures::EncodePng(8, 8, 1, Ramp(8, 8));
     tree.Write("two-brushes.bundle",
                fixtures::ZipArchive({

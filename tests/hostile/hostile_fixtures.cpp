@@ -55,6 +55,27 @@ std::string AutoTipDefinition() {
 
 }  // namespace
 
+// A MyPaint brush touching every family the mapping reads: pressure curves
+// on size, opacity and hardness, smudge, an elliptical dab that follows the
+// stroke with random turns, and inputs that become notes.
+constexpr char kMyPaintJson[] = R"({"comment": "", "settings": {
+  "radius_logarithmic": {"base_value": 1.2, "inputs": {"pressure": [[0, -0.8], [0.6, 0.1], [1, 0.3]], "speed1": [[0, 0], [4, 0.4]]}},
+  "opaque_multiply": {"base_value": 0, "inputs": {"pressure": [[0, 0], [1, 1]]}},
+  "opaque": {"base_value": 0.9, "inputs": {"tilt_declination": [[0, 0], [90, -0.3]]}},
+  "hardness": {"base_value": 0.7, "inputs": {"pressure": [[0, 0], [1, 0.2]]}},
+  "smudge": {"base_value": 0.6, "inputs": {}},
+  "elliptical_dab_ratio": {"base_value": 3, "inputs": {}},
+  "elliptical_dab_angle": {"base_value": 40, "inputs": {"direction": [[0, 0], [180, 180]], "random": [[0, -10], [1, 10]]}},
+  "offset_by_random": {"base_value": 0.3, "inputs": {}},
+  "slow_tracking": {"base_value": 1.5, "inputs": {}}}, "version": 3})";
+// The older text form of a smaller brush.
+constexpr char kMyPaintText[] =
+    "# mypaint brush file\n"
+    "version 2\n"
+    "radius_logarithmic 2.5 | pressure (0.0 -1.0), (1.0 0.0)\n"
+    "dabs_per_second 20\n"
+    "eraser 0.4 | pressure (0 0), (1 0.5)\n";
+
 std::vector<Fixture> PaintopFixtures() {
     const Bytes grey_tip = fixtures::GimpBrush(5, 4, 1, Ramp(20, 13), "Grey tip");
     const Bytes colour_tip = fixtures::GimpBrush(3, 3, 4, Ramp(36, 7), "Colour tip");
@@ -109,6 +130,16 @@ std::vector<Fixture> PaintopFixtures() {
         {"patterns/grain.pat", grain, true},
     });
 
+    const std::string mypaint_preset = fixtures::PresetXml(
+        "MyPaint ink", "mypaintbrush",
+        {{"MyPaint/json", fixtures::Base64(fixtures::BytesOf(kMyPaintJson))}, {"MyPaint/diameter", "12"}});
+    const Bytes mypaint_bundle = fixtures::ZipArchive({
+        {"mimetype", fixtures::BytesOf("application/x-krita-resourcebundle")},
+        {"paintoppresets/ink.myb", fixtures::BytesOf(kMyPaintJson), true},
+        {"paintoppresets/ink_prev.png", png_tip},
+        {"paintoppresets/old.myb", fixtures::BytesOf(kMyPaintText)},
+    });
+
     return {
         {"grey.gbr", grey_tip},
         {"colour.gbr", colour_tip},
@@ -123,6 +154,10 @@ std::vector<Fixture> PaintopFixtures() {
         {"inline.kpp", fixtures::KppFile(inline_preset)},
         {"grain.kpp", fixtures::KppFile(grain_preset, "tEXt")},
         {"presets.bundle", bundle},
+        {"ink.myb", fixtures::BytesOf(kMyPaintJson)},
+        {"old.myb", fixtures::BytesOf(kMyPaintText)},
+        {"mypaint.kpp", fixtures::KppFile(mypaint_preset)},
+        {"mypaint.bundle", mypaint_bundle},
     };
 }
 

@@ -16,7 +16,7 @@ struct Fixture {
 };
 
 // paintop_import's files, one of each kind the plug-in reads: GIMP tips,
-// presets with embedded tips and patterns, a bundle.  The name is a file
+// presets with embedded tips and patterns, a bundle, MyPaint brushes.  The name is a file
 // name whose extension picks the reader.
 std::vector<Fixture> PaintopFixtures();
 
@@ -36,8 +36,8 @@ inline constexpr size_t kToolparamPlaceCount = sizeof kToolparamPlaces / sizeof 
 inline constexpr size_t kToolparamToolPlaces = 2;  // places below this index read the intact installation
 
 // paintop_import's extensions, in the order the import fuzzer picks them
-// (the last came later, so saved inputs keep their meaning).
-inline const char* const kPaintopExtensions[] = {"kpp", "bundle", "gih", "gbr", "vbr"};
+// (the later ones come last, so saved inputs keep most of their meaning).
+inline const char* const kPaintopExtensions[] = {"kpp", "bundle", "gih", "gbr", "vbr", "myb"};
 inline constexpr size_t kPaintopExtensionCount = sizeof kPaintopExtensions / sizeof kPaintopExtensions[0];
 
 // A zlib stream of `count` zero bytes (count >= 1), written directly: one

@@ -26,8 +26,8 @@ TEST(KritaDriver, FailuresGiveTheirStatusAndMessage) {
         {"missing.txt", {}, false, VELMO_ERR_NOT_FOUND, ""},
         {"empty.gbr", {}, true, VELMO_ERR_NOT_FOUND, ""},
         {"empty.xyz", {}, true, VELMO_ERR_NOT_FOUND, ""},
-        {"noextension", gbr, true, VELMO_ERR_FORMAT, "not a file this plugin reads (kpp, bundle, gih, vbr, gbr)"},
-        {"tip.png", gbr, true, VELMO_ERR_FORMAT, "not a file this plugin reads (kpp, bundle, gih, vbr, gbr)"},
+        {"noextension", gbr, true, VELMO_ERR_FORMAT, "not a file this plugin reads (kpp, bundle, gih, vbr, myb, gbr)"},
+        {"tip.png", gbr, true, VELMO_ERR_FORMAT, "not a file this plugin reads (kpp, bundle, gih, vbr, myb, gbr)"},
         {"garbage.gbr", fixtures::BytesOf("not a brush at all, only text"), true, VELMO_ERR_FORMAT,
          "not a GIMP brush: the header did not parse"},
         {"garbage.GIH", fixtures::BytesOf("x\n1\nshort"), true, VELMO_ERR_FORMAT,
@@ -37,6 +37,14 @@ TEST(KritaDriver, FailuresGiveTheirStatusAndMessage) {
         {"wide.VBR", fixtures::GimpParametric({"GIMP-VBR", "1.0", "Wide", "10", "40000", "1", "1", "0"}), true,
          VELMO_ERR_FORMAT, "not a GIMP parametric brush: the radius is outside 0 to 32767"},
         {"missing.vbr", {}, false, VELMO_ERR_NOT_FOUND, ""},
+        // A MyPaint brush's message says why it is none, or names its version.
+        {"garbage.myb", gbr, true, VELMO_ERR_FORMAT,
+         "not a MyPaint brush: the text is neither JSON nor MyPaint's version 2 text"},
+        {"cut.MYB", fixtures::BytesOf("{\"version\": 3, \"settings\": {\"opaque\": {\"base_"), true, VELMO_ERR_FORMAT,
+         "not a MyPaint brush: the JSON breaks off or is damaged at byte 46"},
+        {"future.myb", fixtures::BytesOf("{\"version\": 4, \"settings\": {}}"), true, VELMO_ERR_FORMAT,
+         "MyPaint brush version 4 is not supported"},
+        {"empty.myb", {}, true, VELMO_ERR_NOT_FOUND, ""},
     };
     for (const Case& c : cases) {
         std::string path = (dir.path() / c.file).string();

@@ -22,7 +22,8 @@ struct PlaneOutcome {
 
 // The picture the brush's own program shows of it, for Krita presets.
 struct SourcePicture {
-    bool expected = false;  // the source holds one (a .kpp file or bundle member)
+    bool expected = false;          // the source holds one (a .kpp file or bundle member, a .myb's preview)
+    std::string program = "Krita";  // whose picture it is
     int32_t width = 0;
     int32_t height = 0;
     std::string png;      // file name inside the output folder, once written

@@ -289,7 +289,8 @@ std::string CurvePlot(const char* title, const float (&points)[16][2], uint32_t 
 std::string SourceFigure(const SourcePicture& source) {
     std::string html = "\n<figure class=\"source\">";
     if (source.png.empty()) {
-        html += "<span class=\"absent\">no picture from Krita</span><figcaption class=\"problem\">" +
+        html += "<span class=\"absent\">no picture from " + HtmlText(source.program) +
+                "</span><figcaption class=\"problem\">" +
                 HtmlText(source.problem.empty() ? "none found" : source.problem) + "</figcaption>";
     } else {
         // A tiny preview is shown enlarged, with square pixels.
@@ -299,8 +300,8 @@ std::string SourceFigure(const SourcePicture& source) {
         if (enlarged) shown = {source.width * (kEnlargeTo / side), source.height * (kEnlargeTo / side), 100};
         html += "<span class=\"checker\"><img src=\"" + HtmlText(source.png) + "\" width=\"" +
                 std::to_string(shown.width) + "\" height=\"" + std::to_string(shown.height) + "\"" +
-                (enlarged ? " class=\"enlarged\"" : "") +
-                " alt=\"the preset as Krita shows it\" data-loaded=\"pending\"></span><figcaption>in Krita, " +
+                (enlarged ? " class=\"enlarged\"" : "") + " alt=\"the preset as " + HtmlText(source.program) +
+                " shows it\" data-loaded=\"pending\"></span><figcaption>in " + HtmlText(source.program) + ", " +
                 std::to_string(source.width) + " &times; " + std::to_string(source.height) + " px</figcaption>";
     }
     return html + "</figure>\n";

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host_files.h"
@@ -15,7 +16,7 @@ namespace {
 // read and decoded for one, far above any real preset.
 constexpr uint64_t kLargestSourceBytes = 256ull << 20;
 constexpr uint64_t kLargestSourcePixels = 4096ull * 4096ull;
-// The bundle folder whose .kpp members are presets; the test is
+// The bundle folder whose .kpp and .myb members are presets; the test is
 // case-sensitive, as the plug-in's.
 constexpr std::string_view kPresetFolder = "paintoppresets/";
 // How the import's log names a preset member it passed over.
@@ -51,8 +52,55 @@ void ShowPicture(std::span<const uint8_t> bytes, const std::string& out_folder, 
     }
 }
 
+// A MyPaint brush's own picture lies beside it as "<stem>_prev.png".
+std::string MyPaintPreviewName(std::string_view brush_path) {
+    return std::string(brush_path.substr(0, brush_path.rfind('.'))) + "_prev.png";
+}
+
+// A .myb file's preview, when one lies beside it; without one the brush
+// has no picture to expect.
+void AddMyPaintPicture(FileOutcome& outcome, int file_number, const std::string& out_folder) {
+    std::string bytes;
+    if (!ReadWholeFile(MyPaintPreviewName(outcome.path), kLargestSourceBytes, bytes)) return;
+    SourcePicture& source = outcome.brushes.front().source;
+    source.expected = true;
+    source.program = "MyPaint";
+    ShowPicture(BytesOf(bytes), out_folder, PictureFileName(file_number, 0, "source"), source);
+}
+
+// Krita presets and MyPaint brushes, as the plug-in takes them.
 bool IsPresetMember(std::string_view name) {
-    return name.substr(0, kPresetFolder.size()) == kPresetFolder && LowerExtensionOf(name) == "kpp";
+    const std::string extension = LowerExtensionOf(name);
+    return name.substr(0, kPresetFolder.size()) == kPresetFolder && (extension == "kpp" || extension == "myb");
+}
+
+// The previews of a bundle's MyPaint brushes, members beside theirs; a
+// brush without one has no picture to expect.
+void AddBundleMyPaintPictures(std::span<const uint8_t> archive, const std::vector<velmo::ZipEntry>& entries,
+                              const std::vector<std::pair<size_t, std::string>>& members, int file_number,
+                              const std::string& out_folder, FileOutcome& outcome) {
+    for (const auto& [brush, member] : members) {
+        SourcePicture& source = outcome.brushes[brush].source;
+        source.program = "MyPaint";
+        const std::string preview = MyPaintPreviewName(member);
+        const velmo::ZipEntry* found = nullptr;
+        for (const velmo::ZipEntry& entry : entries) {
+            if (entry.name == preview) {
+                found = &entry;
+                break;
+            }
+        }
+        if (found == nullptr) {
+            source.expected = false;
+            continue;
+        }
+        velmo::UnpackedMember unpacked;
+        if (found->uncompressed_size <= kLargestSourceBytes && velmo::UnpackZipMember(archive, *found, unpacked)) {
+            ShowPicture(unpacked.bytes, out_folder, PictureFileName(file_number, int32_t(brush), "source"), source);
+        } else {
+            source.problem = "brushimport could not unpack " + preview;
+        }
+    }
 }
 
 void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string& out_folder) {
@@ -72,10 +120,15 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
         !velmo::ReadZipDirectory(BytesOf(archive), entries)) {
         return say_for_all("brushimport's ZIP reader could not open the bundle");
     }
+    std::vector<std::pair<size_t, std::string>> mypaint_members;  // brush index, member name
     size_t brush = 0;
     for (const velmo::ZipEntry& entry : entries) {
         if (brush == outcome.brushes.size() || brush == velmo::kMaxBundlePresets) break;
         if (!IsPresetMember(entry.name) || skipped.count(entry.name) != 0) continue;
+        if (LowerExtensionOf(entry.name) == "myb") {
+            mypaint_members.push_back({brush++, entry.name});
+            continue;
+        }
         SourcePicture& source = outcome.brushes[brush].source;
         velmo::UnpackedMember member;
         if (entry.uncompressed_size <= kLargestSourceBytes && velmo::UnpackZipMember(BytesOf(archive), entry, member)) {
@@ -85,6 +138,7 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
         }
         ++brush;
     }
+    AddBundleMyPaintPictures(BytesOf(archive), entries, mypaint_members, file_number, out_folder, outcome);
     say_for_all("no preset member of the bundle matched this brush");
 }
 
@@ -117,6 +171,7 @@ bool DecodeSourcePicture(std::span<const uint8_t> bytes, RgbaImage& image, std::
 void AddSourcePictures(FileOutcome& outcome, int file_number, const std::string& out_folder) {
     if (outcome.status != VELMO_OK || outcome.brushes.empty()) return;
     const std::string extension = LowerExtensionOf(outcome.path);
+    if (extension == "myb") return AddMyPaintPicture(outcome, file_number, out_folder);
     if (extension != "kpp" && extension != "bundle") return;
     for (BrushOutcome& brush : outcome.brushes) brush.source.expected = true;
     if (extension == "kpp") {

@@ -15,7 +15,8 @@
 // not a picture the decoder reads or claim more pixels than a preview has.
 bool DecodeSourcePicture(std::span<const uint8_t> bytes, RgbaImage& image, std::string& problem);
 
-// For a .kpp or .bundle file that imported, sets every brush's `source`,
+// For a .kpp, .bundle or .myb file that imported, sets every brush's `source`
+// (a .myb file's, and a bundle's .myb member's, is "<stem>_prev.png" beside it),
 // and writes each picture found as "file<number>-brush<index>-source.png"
 // into `out_folder`.  A bundle's brushes are matched to its preset members
 // in archive order, passing over the members the import's log says were

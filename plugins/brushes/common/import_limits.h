@@ -29,6 +29,16 @@ inline constexpr uint64_t kMaxZipMemberBytes = 268435456;  // 256 MiB
 // not one.
 inline constexpr uint64_t kMaxParametricBrushBytes = 4096;
 
+// A MyPaint brush (.myb).  The real ones (Debian's mypaint-brushes and
+// Krita's own) are at most 25 KiB, nest 6 deep, hold 64 settings with at
+// most 7 inputs each and curves of at most 41 points; each limit leaves
+// room to spare, and past one the file is refused.
+inline constexpr uint64_t kMaxMyPaintBrushBytes = 1048576;  // 1 MiB
+inline constexpr uint32_t kMaxMyPaintNesting = 32;
+inline constexpr uint32_t kMaxMyPaintSettings = 256;
+inline constexpr uint32_t kMaxMyPaintInputs = 64;
+inline constexpr uint32_t kMaxMyPaintCurvePoints = 256;
+
 // Sides of one GIMP tip or pattern and of one BMP bitmap, in pixels.
 inline constexpr uint32_t kMaxTipSide = 4096;
 inline constexpr int32_t kMaxBitmapSide = 4096;

@@ -7,7 +7,9 @@
 
 #include "import_limits.h"
 #include "krita_driver.h"
+#include "map_mypaint.h"
 #include "map_preset.h"
+#include "mypaint_brush.h"
 #include "paths.h"
 #include "plugin_frame.h"
 #include "preset_container.h"
@@ -23,7 +25,20 @@ constexpr std::string_view kPresetFolder = "paintoppresets/";
 // Byte-exact folder, so "PaintOpPresets/" is not one; any depth below it,
 // and the extension in any case.
 bool IsPresetMember(const ZipEntry& entry) {
-    return std::string_view(entry.name).starts_with(kPresetFolder) && FileExtensionOf(entry.name) == "kpp";
+    if (!std::string_view(entry.name).starts_with(kPresetFolder)) return false;
+    const std::string extension = FileExtensionOf(entry.name);
+    return extension == "kpp" || extension == "myb";
+}
+
+// A MyPaint brush member: one brush named by the member, or false when it
+// does not unpack or read.
+bool ReadMyPaintMember(std::span<const uint8_t> archive, const ZipEntry& entry, ImportedBrush& brush) {
+    UnpackedMember member;
+    MyPaintBrush source;
+    std::string problem;
+    if (!UnpackZipMember(archive, entry, member) || !ReadMyPaintBrush(member.bytes, source, problem)) return false;
+    MapMyPaintBrush(source, FileStemOf(entry.name), {}, brush);
+    return true;
 }
 
 // The preset's XML text, or false when the member does not unpack or holds
@@ -55,17 +70,19 @@ int32_t ImportBundle(std::string_view, std::span<const uint8_t> bytes, ImportRes
     size_t appended = 0;
     for (const ZipEntry& entry : source.entries) {
         if (!IsPresetMember(entry)) continue;
+        const bool mypaint = FileExtensionOf(entry.name) == "myb";
+        ImportedBrush brush;
         UnpackedMember member;
         PresetText xml;
         uint64_t data_offset = 0;
         const bool located = LocateZipMember(bytes, entry, data_offset);
-        if (!located || unreadable.contains(data_offset) || !ReadPresetText(bytes, entry, member, xml)) {
+        if (!located || unreadable.contains(data_offset) ||
+            !(mypaint ? ReadMyPaintMember(bytes, entry, brush) : ReadPresetText(bytes, entry, member, xml))) {
             if (located) unreadable.insert(data_offset);
             HostLog("skipped unreadable preset " + entry.name);
             continue;
         }
-        ImportedBrush brush;
-        MapPreset(xml.text, FileStemOf(entry.name), source, brush);
+        if (!mypaint) MapPreset(xml.text, FileStemOf(entry.name), source, brush);
         result.brushes.push_back(std::move(brush));
         ++appended;
         if (appended == kMaxBundlePresets) {

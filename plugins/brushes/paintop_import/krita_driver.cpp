@@ -2,6 +2,8 @@
 
 #include "bare_tip.h"
 #include "file_loading.h"
+#include "map_mypaint.h"
+#include "mypaint_brush.h"
 #include "parametric_brush.h"
 #include "paths.h"
 #include "plugin_frame.h"
@@ -13,7 +15,18 @@ const VelmoPluginInfo kPluginInfo = {
     sizeof(VelmoPluginInfo), 9, VELMO_TABLE_VERSION, 0, "rhu.paintop_import", "Krita brushes", VELMO_VERSION_TEXT,
 };
 
-const char kPluginExtensions[] = "kpp;bundle;gih;vbr;gbr";
+const char kPluginExtensions[] = "kpp;bundle;gih;vbr;myb;gbr";
+
+// A MyPaint brush file holds one brush, named by the file.
+int32_t ImportMyPaintFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
+                          std::string& message) {
+    MyPaintBrush source;
+    if (!ReadMyPaintBrush(bytes, source, message)) return VELMO_ERR_FORMAT;
+    ImportedBrush brush;
+    MapMyPaintBrush(source, FileStemOf(path), {}, brush);
+    result.brushes.push_back(std::move(brush));
+    return VELMO_OK;
+}
 
 int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& message) {
     ByteBuffer bytes;
@@ -45,7 +58,8 @@ int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& mes
         result.brushes.push_back(std::move(brush));
         return VELMO_OK;
     }
-    message = "not a file this plugin reads (kpp, bundle, gih, vbr, gbr)";
+    if (extension == "myb") return ImportMyPaintFile(path, bytes, result, message);
+    message = "not a file this plugin reads (kpp, bundle, gih, vbr, myb, gbr)";
     return VELMO_ERR_FORMAT;
 }
 

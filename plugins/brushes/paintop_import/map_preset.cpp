@@ -6,6 +6,7 @@
 #include <string>
 
 #include "import_limits.h"
+#include "map_mypaint.h"
 #include "paths.h"
 #include "preset_xml.h"
 #include "sensors.h"
@@ -288,6 +289,10 @@ void MapPreset(std::string_view text, std::string_view fallback_name, ResourceSo
 
     std::string engine = ParamText(xml, "paintop");
     if (engine.empty()) engine = AttributeText(xml, "Preset", "paintopid");
+    // A MyPaint preset keeps a whole MyPaint brush in one setting.
+    if (engine == "mypaintbrush") {
+        return MapMyPaintPreset(xml, name.empty() ? fallback_name : std::string_view(name), brush);
+    }
 
     p.kind = EngineClass(xml, engine, p);
     if (p.kind == VELMO_KIND_AIRBRUSH) {

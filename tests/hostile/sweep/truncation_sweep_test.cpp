@@ -224,7 +224,7 @@ TEST(TruncationSweep, FixtureTree) {
     fixtures::TempDir dir;
     const std::string command = std::string("'") + VELMO_MAKE_FIXTURE_TREE + "' '" + dir.path().string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::set<std::string> paintop = {".kpp", ".bundle", ".gih", ".gbr", ".vbr"};
+    const std::set<std::string> paintop = {".kpp", ".bundle", ".gih", ".gbr", ".vbr", ".myb"};
     const std::set<std::string> toolparam = {".ini", ".conf", ".bmp"};
     std::vector<fs::path> files;
     for (const auto& item : fs::recursive_directory_iterator(dir.path())) {
@@ -260,7 +260,7 @@ TEST(TruncationSweep, GimpDataBrushes) {
 }
 
 TEST(TruncationSweep, KritaDataPresets) {
-    const auto files = RealFiles(fs::path(VELMO_KRITA_DATA) / "paintoppresets", {".kpp"});
+    const auto files = RealFiles(fs::path(VELMO_KRITA_DATA) / "paintoppresets", {".kpp", ".myb"});
     if (files.empty()) GTEST_SKIP() << "krita-data is not installed";
     SweepRealFiles(files);
 }
