@@ -84,10 +84,14 @@ bool CrossBundles(std::span<const uint8_t> first, std::span<const uint8_t> secon
 }
 
 size_t MutateBundleInPlace(uint8_t* data, size_t size, size_t max_size, uint32_t seed, const ByteMutator& mutate) {
-    MutatorBytes out;
-    if (seed % 8 != 7 && MutateBundle({data, size}, seed >> 3, mutate, out) && !out.empty() && out.size() <= max_size) {
-        std::memcpy(data, out.data(), out.size());
-        return out.size();
+    // As for presets: a result that does not fit is tried again.
+    for (uint32_t attempt = 0; seed % 8 != 7 && attempt < kStructuredAttempts; ++attempt) {
+        MutatorBytes out;
+        if (!MutateBundle({data, size}, (seed >> 3) + attempt, mutate, out)) break;
+        if (!out.empty() && out.size() <= max_size) {
+            std::memcpy(data, out.data(), out.size());
+            return out.size();
+        }
     }
     return mutate(data, size, max_size);
 }

@@ -164,11 +164,15 @@ bool CrossPresetFiles(std::span<const uint8_t> first, std::span<const uint8_t> s
 }
 
 size_t MutatePresetFileInPlace(uint8_t* data, size_t size, size_t max_size, uint32_t seed, const ByteMutator& mutate) {
-    MutatorBytes out;
-    if (seed % 8 != 7 && MutatePresetFile({data, size}, seed >> 3, mutate, out) && !out.empty() &&
-        out.size() <= max_size) {
-        std::memcpy(data, out.data(), out.size());
-        return out.size();
+    // A result that outgrows the room libFuzzer allows is tried again a
+    // few times: about half of all mutations shrink the file.
+    for (uint32_t attempt = 0; seed % 8 != 7 && attempt < kStructuredAttempts; ++attempt) {
+        MutatorBytes out;
+        if (!MutatePresetFile({data, size}, (seed >> 3) + attempt, mutate, out)) break;
+        if (!out.empty() && out.size() <= max_size) {
+            std::memcpy(data, out.data(), out.size());
+            return out.size();
+        }
     }
     return mutate(data, size, max_size);
 }

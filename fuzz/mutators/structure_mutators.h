@@ -30,6 +30,10 @@ inline uint32_t NextChoice(uint32_t& state) {
     return mixed ^ (mixed >> 16);
 }
 
+// How often a structured mutation whose result does not fit is tried again
+// before plain byte mutation takes over.
+inline constexpr uint32_t kStructuredAttempts = 4;
+
 // A preset text or member larger than this is left to plain byte mutation.
 inline constexpr size_t kMaxMutatedPartBytes = size_t(4) << 20;
 

@@ -140,8 +140,9 @@ TEST(PresetMutator, CrossesTwoTextsAtACut) {
 // it is.
 TEST(PresetMutator, LeavesWhatItCannotUseToTheByteMutator) {
     const Bytes preset = fixtures::KppFile(Named("Ink"));
-    const Bytes plain =
-        fixtures::KppFile(Named("Ink"), "tEXt");  // the text, two bytes longer, is the file two bytes longer
+    // The text alone, uncompressed: every structured mutation makes the file
+    // two bytes longer.
+    const Bytes plain = fixtures::PngFile({{"tEXt", fixtures::TextChunkData("preset", Named("Ink"))}, {"IEND", {}}});
     struct Case {
         const char* what;
         Bytes input;
