@@ -1,4 +1,6 @@
-// ExtractPresetXml over whole preset files.
+// ExtractPresetXml over whole preset files.  The container itself is what
+// is fuzzed here, so its bytes are mutated as they are: a mutator that keeps
+// the chunks and the stream whole would leave it nothing to find.
 #include <string_view>
 
 #include "fuzz_support.h"

@@ -1,11 +1,25 @@
 // The ZIP reader on an in-memory archive, then the whole bundle import on
-// the same bytes.
+// the same bytes.  Mutations go into one member's content and the archive
+// is written again with true sizes and CRCs, so they reach the manifest,
+// preset and tip readers.
 #include <vector>
 
 #include "fuzz_support.h"
 #include "import_limits.h"
 #include "krita_driver.h"
+#include "structure_mutators.h"
 #include "zip_reader.h"
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size, unsigned int seed) {
+    return velmo::fuzz::MutateBundleInPlace(data, size, max_size, seed, LLVMFuzzerMutate);
+}
+
+extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* first, size_t first_size, const uint8_t* second,
+                                            size_t second_size, uint8_t* out, size_t max_size, unsigned int seed) {
+    return velmo::fuzz::CrossBundlesInto({first, first_size}, {second, second_size}, out, max_size, seed);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "checksum_policy.h"
 #include "file_loading.h"
 
 namespace velmo {
@@ -22,17 +23,21 @@ void FreeForZlib(voidpf, voidpf block) { ::operator delete(block); }
 // most this much, and the loops go on from where it stopped.
 constexpr uint64_t kSliceBytes = uint64_t(1) << 20;
 
-// Ends the stream on every way out, exceptions included.
+// Ends the stream on every way out, exceptions included.  A zlib stream's
+// Adler-32 is computed here over each piece as it comes out, as zlib itself
+// would, and compared with the trailer through ChecksumAccepted, so that
+// fuzzing builds can read past a mismatch.
 class Inflater {
 public:
     // `window_bits` -15 reads raw Deflate, 15 the zlib wrapper.
-    explicit Inflater(int window_bits) {
+    explicit Inflater(int window_bits) : wrapped_(window_bits > 0) {
         stream_.zalloc = AllocateForZlib;
         stream_.zfree = FreeForZlib;
         stream_.opaque = nullptr;
         const int status = inflateInit2(&stream_, window_bits);
         if (status == Z_MEM_ERROR) throw std::bad_alloc();
         ready_ = status == Z_OK;
+        if (ready_ && wrapped_) ready_ = inflateValidate(&stream_, 0) == Z_OK;
     }
     ~Inflater() {
         if (ready_) inflateEnd(&stream_);
@@ -55,12 +60,25 @@ public:
         if (status == Z_MEM_ERROR) throw std::bad_alloc();
         input = input.subspan(in_bytes - stream_.avail_in);
         produced = out_bytes - stream_.avail_out;
+        if (wrapped_) {
+            adler_ = adler32(adler_, output.data(), uInt(produced));
+            // The stream ended just after its four-byte trailer.
+            if (status == Z_STREAM_END && !ChecksumAccepted(uint32_t(adler_), ReadTrailer(stream_.next_in - 4))) {
+                return Z_DATA_ERROR;
+            }
+        }
         return status;
     }
 
 private:
+    static uint32_t ReadTrailer(const uint8_t* at) {
+        return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+    }
+
     z_stream stream_{};
     bool ready_ = false;
+    const bool wrapped_;
+    uLong adler_ = adler32(0L, Z_NULL, 0);
 };
 
 // Inflates a stream that must end exactly when it has filled `out`;

@@ -1,5 +1,6 @@
 #include "zip_reader.h"
 
+#include "checksum_policy.h"
 #include "crc32.h"
 #include "file_loading.h"
 #include "import_limits.h"
@@ -129,7 +130,7 @@ bool UnpackZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, Un
         ok = InflateMember(packed, entry.uncompressed_size, member.unpacked);
         if (ok) member.bytes = member.unpacked;
     }
-    ok = ok && Crc32Of(member.bytes) == entry.crc32;
+    ok = ok && ChecksumAccepted(Crc32Of(member.bytes), entry.crc32);
     if (!ok) {
         member.bytes = {};
         member.unpacked.clear();

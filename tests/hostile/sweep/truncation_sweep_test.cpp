@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,16 +19,18 @@
 #include "hostile_fixtures.h"
 #include "plugin_loader.h"
 #include "sai_tree.h"
+#include "sweep_positions.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using fixtures::Bytes;
-using Clock = std::chrono::steady_clock;
 
-// What one file may cost: its prefixes, then its corruptions.
-constexpr double kPrefixSeconds = 0.6;
-constexpr double kCorruptionSeconds = 0.25;
+// How many cuts and corrupted offsets each file gets, whatever its size, so
+// that a run covers the same cases on any machine.  A smaller file is cut
+// to every length.
+constexpr uint64_t kPrefixCount = 384;
+constexpr uint64_t kCorruptionCount = 160;
 constexpr uint64_t kMaxCorpusBytes = 1 << 20;
 
 void CheckLog(const char* id, const char* message) {
@@ -89,35 +90,6 @@ std::string ImportOnce(const LoadedPlugin& plugin, const std::string& path) {
     return fault;
 }
 
-// Up to `count` values from 0 to `last`: the first `head` of them each, the
-// last `tail` each, and evenly spaced ones in between.
-std::vector<uint64_t> Spread(uint64_t last, uint64_t count, uint64_t head, uint64_t tail) {
-    std::set<uint64_t> values;
-    count = std::max<uint64_t>(count, 8);
-    head = std::min(head, count / 4);
-    tail = std::min(tail, count / 8);
-    for (uint64_t value = 0; value <= std::min(last, head); ++value) values.insert(value);
-    for (uint64_t back = 0; back <= std::min(last, tail); ++back) values.insert(last - back);
-    const uint64_t step = std::max<uint64_t>(1, last / count);
-    for (uint64_t value = 0; value <= last; value += step) values.insert(value);
-    return {values.begin(), values.end()};
-}
-
-// Prefix lengths, longest first: the file is cut down in place.  Every
-// length near both ends when the budget allows, since headers and trailers
-// are where readers go wrong.
-std::vector<uint64_t> PrefixLengths(uint64_t size, uint64_t count) {
-    std::vector<uint64_t> lengths = Spread(size, count, 300, 64);
-    std::reverse(lengths.begin(), lengths.end());
-    return lengths;
-}
-
-// Positions to corrupt: the header bytes first, then evenly spaced ones.
-std::vector<uint64_t> CorruptionPositions(uint64_t size, uint64_t count) {
-    if (size == 0) return {};
-    return Spread(size - 1, count, 96, 0);
-}
-
 void WriteAll(const std::string& path, const Bytes& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -131,17 +103,6 @@ struct SweepFigures {
 // is put back as it was at the end.
 void Sweep(const LoadedPlugin& plugin, const std::string& path, const Bytes& bytes, SweepFigures& figures) {
     const std::string what = fs::path(path).filename().string();
-    // What one import costs: the slowest of the whole file and two cuts (a
-    // cut stream can cost more than a whole one).
-    double one = 1e-5;
-    for (uint64_t length : {bytes.size(), bytes.size() * 3 / 4, bytes.size() / 2}) {
-        WriteAll(path, Bytes(bytes.begin(), bytes.begin() + long(length)));
-        const auto start = Clock::now();
-        ASSERT_EQ(ImportOnce(plugin, path), "") << what << ": cut to " << length;
-        one = std::max(one, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    WriteAll(path, bytes);
-
     int faults = 0;
     auto check = [&](const std::string& fault, const std::string& where) {
         if (fault.empty() || ++faults > 5) return;
@@ -150,7 +111,7 @@ void Sweep(const LoadedPlugin& plugin, const std::string& path, const Bytes& byt
 
     const int descriptor = ::open(path.c_str(), O_RDWR);
     ASSERT_GE(descriptor, 0) << path;
-    for (uint64_t length : PrefixLengths(bytes.size(), uint64_t(kPrefixSeconds / one))) {
+    for (uint64_t length : sweep::PrefixLengths(bytes, kPrefixCount)) {
         ASSERT_EQ(::ftruncate(descriptor, off_t(length)), 0);
         check(ImportOnce(plugin, path), "cut to " + std::to_string(length) + " bytes");
         ++figures.imports;
@@ -161,7 +122,7 @@ void Sweep(const LoadedPlugin& plugin, const std::string& path, const Bytes& byt
     const uint8_t values[] = {0x00, 0xFF, 0x7F, 0x80};
     const int fd = ::open(path.c_str(), O_RDWR);
     ASSERT_GE(fd, 0) << path;
-    for (uint64_t at : CorruptionPositions(bytes.size(), uint64_t(kCorruptionSeconds / one / 2))) {
+    for (uint64_t at : sweep::CorruptionOffsets(bytes, kCorruptionCount)) {
         // Two corruptions per position: a value from the list, and the
         // byte with its top bit flipped.
         const uint8_t replacements[] = {values[at % 4], uint8_t(bytes[at] ^ 0x80)};
