@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "abr_fixtures.h"
 #include "bmp_fixtures.h"
 #include "fixtures.h"
 #include "kpp_fixtures.h"
@@ -419,6 +420,7 @@ void WriteSamples(const Tree& tree) {
     tree.Write("quick-marker.kpp", QuickBrushPreset());
     tree.Write("ink-pen.myb", BytesOf(kInkPenMyb));
     tree.Write("ink-pen_prev.png", StrokeThumbnail(30, 30, 30));
+    tree.Write("leaf-scatter.abr", fixtures::AbrLeafScatterSample());
     Bytes canvas = fixtures::EncodePng(8, 8, 1, Ramp(8, 8));
     tree.Write("two-brushes.bundle",
                fixtures::ZipArchive({

@@ -19,7 +19,7 @@ struct PluginCase {
 };
 
 const PluginCase kPlugins[] = {
-    {VELMO_PAINTOP_PLUGIN, "rhu.paintop_import", "Krita brushes", 9, "kpp;bundle;gih;vbr;myb;gbr"},
+    {VELMO_PAINTOP_PLUGIN, "rhu.paintop_import", "Krita brushes", 9, "kpp;bundle;gih;vbr;myb;abr;gbr"},
     {VELMO_TOOLPARAM_PLUGIN, "rhu.toolparam_import", "PaintTool SAI brushes", 7, "ini;conf;bmp"},
 };
 
@@ -102,8 +102,7 @@ TEST_F(GimpHandle, GetParamsExchangesTheCallersSize) {
     for (const Case& c : cases) {
         std::vector<uint8_t> destination(2100, 0xab);
         std::memcpy(destination.data(), &c.caller_size, 4);
-        ASSERT_EQ(table_->get_params(handle_, 0, reinterpret_cast<VelmoBrushParams*>(destination.data())),
-                  VELMO_OK);
+        ASSERT_EQ(table_->get_params(handle_, 0, reinterpret_cast<VelmoBrushParams*>(destination.data())), VELMO_OK);
         uint32_t size_after = 0;
         std::memcpy(&size_after, destination.data(), 4);
         if (c.copied >= 4) {
@@ -158,7 +157,7 @@ TEST_F(GimpHandle, TipAndTextureSlots) {
     VelmoImageBuffer exact{pixels.data(), 3, 2, 16};
     ASSERT_EQ(table_->copy_tip(handle_, 0, &exact), VELMO_OK);
     EXPECT_EQ(pixels[0], 200);
-    EXPECT_EQ(pixels[3], 200);  // alpha carries the grey
+    EXPECT_EQ(pixels[3], 200);    // alpha carries the grey
     EXPECT_EQ(pixels[12], 0xcd);  // the gap after a row is untouched
     EXPECT_EQ(pixels[16], 3);
 }

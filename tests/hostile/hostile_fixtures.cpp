@@ -1,5 +1,6 @@
 #include "hostile_fixtures.h"
 
+#include "abr_fixtures.h"
 #include "bmp_fixtures.h"
 #include "kpp_fixtures.h"
 #include "preset_fixtures.h"
@@ -158,6 +159,12 @@ std::vector<Fixture> PaintopFixtures() {
         {"old.myb", fixtures::BytesOf(kMyPaintText)},
         {"mypaint.kpp", fixtures::KppFile(mypaint_preset)},
         {"mypaint.bundle", mypaint_bundle},
+        // Photoshop brushes: a 6.2 preset with tip, pattern and dynamics;
+        // version 2 records, a computed one and a 16-bit PackBits tip.
+        {"leaf.abr", fixtures::AbrLeafScatterSample()},
+        {"records.abr",
+         fixtures::AbrRecordFile(2, {fixtures::AbrComputedRecord(25, 19, 80, 30, 90),
+                                     fixtures::AbrSampledRecord(2, 15, "Chalk", 6, 4, 16, true, Ramp(24, 11))})},
     };
 }
 

@@ -37,7 +37,7 @@ inline constexpr size_t kToolparamToolPlaces = 2;  // places below this index re
 
 // paintop_import's extensions, in the order the import fuzzer picks them
 // (the later ones come last, so saved inputs keep most of their meaning).
-inline const char* const kPaintopExtensions[] = {"kpp", "bundle", "gih", "gbr", "vbr", "myb"};
+inline const char* const kPaintopExtensions[] = {"kpp", "bundle", "gih", "gbr", "vbr", "myb", "abr"};
 inline constexpr size_t kPaintopExtensionCount = sizeof kPaintopExtensions / sizeof kPaintopExtensions[0];
 
 // A zlib stream of `count` zero bytes (count >= 1), written directly: one

@@ -39,6 +39,18 @@ inline constexpr uint32_t kMaxMyPaintSettings = 256;
 inline constexpr uint32_t kMaxMyPaintInputs = 64;
 inline constexpr uint32_t kMaxMyPaintCurvePoints = 256;
 
+// A Photoshop brush file (.abr).  Its preset descriptor nests 4 deep and
+// holds about 150 values per preset in real files; a descriptor or list
+// of more items, a text of more UTF-16 units, deeper nesting or more
+// values in all is refused.  Sampled tips and patterns per file share the
+// preset ceiling.
+inline constexpr uint32_t kMaxAbrDescriptorItems = 65536;
+inline constexpr uint32_t kMaxAbrDescriptorDepth = 32;
+inline constexpr uint32_t kMaxAbrStringUnits = 65536;
+inline constexpr uint64_t kMaxAbrDescriptorValues = 1048576;
+inline constexpr uint32_t kMaxAbrEntries = 4096;
+inline constexpr uint32_t kMaxAbrPresets = 4096;
+
 // Sides of one GIMP tip or pattern and of one BMP bitmap, in pixels.
 inline constexpr uint32_t kMaxTipSide = 4096;
 inline constexpr int32_t kMaxBitmapSide = 4096;

@@ -1,7 +1,9 @@
 #include "krita_driver.h"
 
+#include "abr_file.h"
 #include "bare_tip.h"
 #include "file_loading.h"
+#include "map_abr.h"
 #include "map_mypaint.h"
 #include "mypaint_brush.h"
 #include "parametric_brush.h"
@@ -15,7 +17,7 @@ const VelmoPluginInfo kPluginInfo = {
     sizeof(VelmoPluginInfo), 9, VELMO_TABLE_VERSION, 0, "rhu.paintop_import", "Krita brushes", VELMO_VERSION_TEXT,
 };
 
-const char kPluginExtensions[] = "kpp;bundle;gih;vbr;myb;gbr";
+const char kPluginExtensions[] = "kpp;bundle;gih;vbr;myb;abr;gbr";
 
 // A MyPaint brush file holds one brush, named by the file.
 int32_t ImportMyPaintFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
@@ -26,6 +28,25 @@ int32_t ImportMyPaintFile(std::string_view path, std::span<const uint8_t> bytes,
     MapMyPaintBrush(source, FileStemOf(path), {}, brush);
     result.brushes.push_back(std::move(brush));
     return VELMO_OK;
+}
+
+// A Photoshop brush file holds any number of presets; those after a
+// damaged one are told to the host's log.
+int32_t ImportAbrFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
+                      std::string& message) {
+    AbrFile file;
+    if (!ChargeImportWork(bytes.size()) || !ReadAbrFile(bytes, file, message)) {
+        if (message.empty()) message = "the file asked for more memory than a brush could need";
+        return VELMO_ERR_FORMAT;
+    }
+    MapAbrFile(file, FileStemOf(path), result.brushes);
+    if (!result.brushes.empty()) return VELMO_OK;
+    if (!file.problem.empty()) {
+        message = "not a Photoshop brush file: " + file.problem;
+        return VELMO_ERR_FORMAT;
+    }
+    message = "the file holds no brush presets";
+    return VELMO_ERR_NOT_FOUND;
 }
 
 int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& message) {
@@ -59,7 +80,8 @@ int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& mes
         return VELMO_OK;
     }
     if (extension == "myb") return ImportMyPaintFile(path, bytes, result, message);
-    message = "not a file this plugin reads (kpp, bundle, gih, vbr, myb, gbr)";
+    if (extension == "abr") return ImportAbrFile(path, bytes, result, message);
+    message = "not a file this plugin reads (kpp, bundle, gih, vbr, myb, abr, gbr)";
     return VELMO_ERR_FORMAT;
 }
 

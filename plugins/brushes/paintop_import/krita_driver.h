@@ -16,10 +16,11 @@ namespace velmo {
 // message in `message`.  `bytes` is the whole file, alive for the call.
 int32_t ImportPresetFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
                          std::string& message);
-int32_t ImportBundle(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
-                     std::string& message);
+int32_t ImportBundle(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result, std::string& message);
 int32_t ImportMyPaintFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
                           std::string& message);
+int32_t ImportAbrFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
+                      std::string& message);
 
 // The whole import of one file named by the host.
 int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& message);
