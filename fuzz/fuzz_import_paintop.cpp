@@ -1,6 +1,6 @@
 // paintop_import's import slot through its table, as a host calls it.  The
-// first byte picks the extension (its value modulo 6: kpp, bundle, gih,
-// gbr, vbr, myb); the rest is written to a file of that name.  Presets and
+// first byte picks the extension (its value modulo 7: kpp, bundle, gih,
+// gbr, vbr, myb, abr); the rest is written to a file of that name.  Presets and
 // bundles are mutated through their structure, the rest byte by byte.
 #include <cstring>
 

@@ -4,10 +4,11 @@
 // in the repository).  Inputs for targets that pick a reader by their
 // first byte get that byte in front.
 //
-//   fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE]
+//   fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE] [MYPAINT_DATA] [ABR_FOLDER]
 //
 // FIXTURE_TREE is a folder that make_fixture_tree wrote: its files join the
-// seeds of the targets that read their extension.
+// seeds of the targets that read their extension.  ABR_FOLDER holds
+// Photoshop brush files, read when it is there.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,7 @@ void BuilderSeeds() {
         if (extension == "gih") Seed("fuzz_tip_image", fixture.name, fixture.bytes, 1);
         if (extension == "vbr") Seed("fuzz_parametric_brush", fixture.name, fixture.bytes);
         if (extension == "myb") Seed("fuzz_mypaint_brush", fixture.name, fixture.bytes);
+        if (extension == "abr") Seed("fuzz_abr", fixture.name, fixture.bytes);
     }
     for (const hostile::Fixture& fixture : hostile::ToolparamFixtures()) {
         std::string flat = fixture.name;
@@ -216,6 +218,16 @@ void MyPaintSeeds(const fs::path& root) {
     }
 }
 
+// Real Photoshop brush files, for the reader and for the import slot.
+void AbrSeeds(const fs::path& root) {
+    for (const fs::path& path : Files(root, {"abr"})) {
+        const std::string name = "abr_" + path.filename().string();
+        const Bytes bytes = Slurp(path);
+        Seed("fuzz_abr", name, bytes);
+        Seed("fuzz_import_paintop", name, bytes, PaintopSelector("abr"));
+    }
+}
+
 void TreeSeeds(const fs::path& tree) {
     if (!fs::exists(tree)) return;
     int index = 0;
@@ -235,6 +247,7 @@ void TreeSeeds(const fs::path& tree) {
                 Seed("fuzz_tip_image", name, bytes, extension == ".gih" ? 1 : 0);
             if (extension == ".vbr") Seed("fuzz_parametric_brush", name, bytes);
             if (extension == ".myb") Seed("fuzz_mypaint_brush", name, bytes);
+            if (extension == ".abr") Seed("fuzz_abr", name, bytes);
         }
         const int toolparam = ToolparamSelector(path);
         if (toolparam >= 0) Seed("fuzz_import_toolparam", name, bytes, toolparam);
@@ -248,7 +261,8 @@ void TreeSeeds(const fs::path& tree) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE] [MYPAINT_DATA]\n");
+        std::fprintf(stderr,
+                     "usage: fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE] [MYPAINT_DATA] [ABR_FOLDER]\n");
         return 2;
     }
     g_out = argv[1];
@@ -256,6 +270,7 @@ int main(int argc, char** argv) {
     RealSeeds(argc > 2 ? argv[2] : "/usr/share/gimp/2.0/brushes", argc > 3 ? argv[3] : "/usr/share/krita");
     if (argc > 4) TreeSeeds(argv[4]);
     if (argc > 5) MyPaintSeeds(argv[5]);
+    if (argc > 6) AbrSeeds(argv[6]);
     std::printf("%d seeds in %s\n", g_written, g_out.c_str());
     return 0;
 }

@@ -1,0 +1,33 @@
+// ReadAbrFile, then the mapping of every preset, record and tip it found,
+// with their descriptors, tips and patterns decoded: a refusal names its
+// fault in one of the reader's wordings, and every brush is a sound record
+// whose planes match their flags.
+#include <string>
+
+#include "abr_file.h"
+#include "fuzz_support.h"
+#include "import_limits.h"
+#include "map_abr.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace velmo;
+    AbrFile file;
+    std::string message;
+    if (!ReadAbrFile({data, size}, file, message)) {
+        fuzz::Require(
+            message.starts_with("not a Photoshop brush file: ") || message.starts_with("Photoshop brush version "),
+            "a refusal without its wording");
+        return 0;
+    }
+    fuzz::Require(file.tips.size() <= kMaxAbrEntries && file.patterns.size() <= kMaxAbrEntries,
+                  "more tips or patterns than the limit");
+    std::vector<ImportedBrush> brushes;
+    MapAbrFile(file, "input", brushes);
+    fuzz::Require(brushes.size() <= kMaxAbrPresets, "more brushes than the limit");
+    for (const ImportedBrush& brush : brushes) {
+        fuzz::CheckBrush(brush);
+        fuzz::Require(brush.tip.width <= int32_t(kMaxTipSide) && brush.tip.height <= int32_t(kMaxTipSide),
+                      "a tip past the tip ceiling");
+    }
+    return 0;
+}
