@@ -324,5 +324,24 @@ TEST_F(AbrFile, TipsThatCannotBeUsedLeaveTheRoundDab) {
     EXPECT_EQ(g_log, std::vector<std::string>{"tip \"wide\" is larger than 4096 by 4096 pixels: round dab used"});
 }
 
+TEST_F(AbrFile, EachBrushKeepingATipIsChargedToThePixelBudget) {
+    // One 4096 x 4096 tip (16 MiB) named by 17 presets: the 256 MiB budget
+    // takes 16 of them, sharing one block; the 17th gets the round dab.
+    const uint32_t side = 4096;
+    const Bytes file = fixtures::AbrSectionFile(
+        6, 2,
+        {{"samp", fixtures::AbrSampledEntry("big", 2, side, side, 8, true, Bytes(size_t(side) * side, 255))},
+         {"desc", fixtures::AbrPresetsPayload(std::vector<AbrValue>(17, SampledPreset("Big", "big", 100)))}});
+    Import import(dir_.Write("big.abr", file));
+    ASSERT_EQ(import.status, VELMO_OK) << import.message;
+    ASSERT_EQ(import.count(), 17u);
+    for (size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(import.brush(i).params.has_tip, 1u) << i;
+        EXPECT_TRUE(import.brush(i).tip.pixels.SharesBlockWith(import.brush(0).tip.pixels)) << i;
+    }
+    EXPECT_EQ(import.brush(16).params.has_tip, 0u);
+    EXPECT_EQ(import.notes(16), "tip \"big\" left out: this file's images run past what one import holds");
+}
+
 }  // namespace
 }  // namespace velmo

@@ -46,15 +46,13 @@ const AbrImages::Decoded& Decode(AbrImages& images, std::vector<AbrImages::Decod
                                  size_t index) {
     AbrImages::Decoded& decoded = cache[index];
     if (decoded.state != AbrImages::State::NotTried) return decoded;
+    // Once the budget is spent, later images are not even decoded.
     if (image.width > int64_t(kMaxTipSide) || image.height > int64_t(kMaxTipSide)) {
         decoded.state = AbrImages::State::TooLarge;
     } else if (images.budget.exhausted) {
         decoded.state = AbrImages::State::OverBudget;
     } else if (!DecodeAbrImage(image, decoded.plane)) {
         decoded.state = AbrImages::State::Unreadable;
-    } else if (!TryCharge(images.budget, decoded.plane.byte_count())) {
-        decoded.plane.clear();
-        decoded.state = AbrImages::State::OverBudget;
     } else {
         decoded.state = AbrImages::State::Loaded;
     }
@@ -80,16 +78,20 @@ void Mirror(GrayPlane& plane, bool flip_x, bool flip_y) {
 bool TakeTip(AbrImages& images, size_t index, std::string_view name, ImportedBrush& brush) {
     const AbrImages::Decoded& tip = AbrTipImage(images, index);
     VelmoBrushParams& p = brush.params;
+    // Each brush that keeps the tip is charged for it, as the host copies
+    // it out once per brush.
+    if (tip.state == AbrImages::State::Loaded && TryCharge(images.budget, tip.plane.byte_count())) {
+        brush.tip = tip.plane;  // shares the pixels
+        p.has_tip = 1;
+        return true;
+    }
     switch (tip.state) {
-        case AbrImages::State::Loaded:
-            brush.tip = tip.plane;  // shares the pixels
-            p.has_tip = 1;
-            return true;
         case AbrImages::State::TooLarge:
             AddNote(p, "tip larger than 4096 by 4096 pixels: round dab used");
             HostLog("tip \"" + std::string(name) + "\" is larger than 4096 by 4096 pixels: round dab used");
             break;
         case AbrImages::State::OverBudget:
+        case AbrImages::State::Loaded:  // decoded, but past the budget
             AddNote(p, RunOutNote("tip", name));
             break;
         default:
@@ -249,8 +251,9 @@ void MapTexture(const DescriptorValue& preset, AbrImages& images, ImportedBrush&
         return;
     }
     const AbrImages::Decoded& texture = AbrPatternImage(images, *index);
-    if (texture.state != AbrImages::State::Loaded) {
-        AddNote(p, texture.state == AbrImages::State::OverBudget
+    const bool loaded = texture.state == AbrImages::State::Loaded;
+    if (!loaded || !TryCharge(images.budget, texture.plane.byte_count())) {
+        AddNote(p, loaded || texture.state == AbrImages::State::OverBudget
                        ? RunOutNote("pattern", name)
                        : "pattern \"" + std::string(name) + "\" could not be read: no paper texture");
         return;

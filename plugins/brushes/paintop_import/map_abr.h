@@ -30,8 +30,8 @@ struct AbrImages {
         : file(&source), tips(source.tips.size()), patterns(source.patterns.size()) {}
 };
 
-// The decoded tip or pattern at `index`: decoded and charged to the pixel
-// budget the first time.
+// The decoded tip or pattern at `index`, decoded the first time; each
+// brush that keeps it charges it to the pixel budget.
 const AbrImages::Decoded& AbrTipImage(AbrImages& images, size_t index);
 const AbrImages::Decoded& AbrPatternImage(AbrImages& images, size_t index);
 
