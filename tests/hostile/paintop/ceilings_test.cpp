@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "abr_fixtures.h"
 #include "file_loading.h"
 #include "fixtures.h"
 #include "hostile_fixtures.h"
@@ -101,12 +102,28 @@ Bytes RawZeros(uint64_t count) {
     return Bytes(zlib.begin() + 2, zlib.end() - 4);
 }
 
+// A 6.2 Photoshop brush file whose one preset uses tip "t" and pattern "p"
+// and holds `extra` besides.
+Bytes AbrFileWith(const Bytes& tip_entry, const Bytes& pattern_entry, const fixtures::AbrValue& extra) {
+    using namespace fixtures;
+    const AbrValue preset =
+        AbrObject("brushPreset", {{"Brsh", AbrObject("sampledBrush", {{"sampledData", AbrText("t")}})},
+                                  {"useTexture", AbrBool(true)},
+                                  {"Txtr", AbrObject("Ptrn", {{"Nm  ", AbrText("P")}, {"Idnt", AbrText("p")}})},
+                                  {"more", extra}});
+    return AbrSectionFile(6, 2, {{"samp", tip_entry}, {"patt", pattern_entry}, {"desc", AbrPresetsPayload({preset})}});
+}
+
 TEST(Ceilings, ClaimsBeyondTheBytesAllocateNothingLarge) {
     fixtures::ZipMember lying_member{"brushes/tip.png", fixtures::EncodePng(1, 1, 1, {7}), true};
     lying_member.uncompressed_size = 0xFFFFFFFFu;  // 4 GiB from a few bytes
     fixtures::ZipMember past_ceiling{"brushes/tip.png", {}, true};
     past_ceiling.raw = RawZeros(kMaxZipMemberBytes + 1);  // a true stream, one byte past the member ceiling
     past_ceiling.uncompressed_size = uint32_t(kMaxZipMemberBytes + 1);
+    // A 16-bit tip flagged PackBits after 16 bytes of pixels: its compression
+    // byte follows the length, ID, preamble, rectangle and depth.
+    Bytes packed_tip = fixtures::AbrSampledEntry("t", 2, 4096, 4096, 16, false, Bytes(8));
+    packed_tip[4 + 2 + 264 + 16 + 2] = 1;
     Bytes huge_header = fixtures::EncodePng(1, 1, 1, {7});
     huge_header[16] = huge_header[20] = 0x7F;  // IHDR claims about 2^31 x 2^31
 
@@ -126,6 +143,15 @@ TEST(Ceilings, ClaimsBeyondTheBytesAllocateNothingLarge) {
          TexturedPreset(fixtures::GimpPattern(4096, 4096, 4, Bytes(16)), "")},
         {"pattern copy in the settings whose PNG header claims 2^31 squared", "e.kpp",
          TexturedPreset({}, fixtures::Base64(fixtures::BytesOf(fixtures::Base64(huge_header))))},
+        // Photoshop tips and RGB patterns of 4096 x 4096 with 16 bytes of
+        // pixels each, and a descriptor list claiming 65536 entries.
+        {"Photoshop tip, pattern and list claiming more than they hold", "f.abr",
+         AbrFileWith(fixtures::AbrSampledEntry("t", 2, 4096, 4096, 8, false, Bytes(16)),
+                     fixtures::AbrPatternEntry("p", "P", 3, 4096, 4096, {Bytes(16), Bytes(16), Bytes(16)}, false),
+                     fixtures::AbrRaw("VlLs", {0, 1, 0, 0}))},
+        {"Photoshop 16-bit PackBits tip and indexed pattern of 4096 x 4096 with 16 bytes", "g.abr",
+         AbrFileWith(packed_tip, fixtures::AbrPatternEntry("p", "P", 2, 4096, 4096, {Bytes(16)}, false, Bytes(768)),
+                     fixtures::AbrBool(true))},
     };
     fixtures::TempDir dir;
     for (const auto& c : cases) {
@@ -210,6 +236,18 @@ TEST(Ceilings, BundleTakesAtMost4096Presets) {
     ASSERT_EQ(outcome.status, VELMO_OK) << outcome.message;
     EXPECT_EQ(outcome.brushes.size(), size_t(kMaxBundlePresets));
     EXPECT_NE(NotesOf(outcome.brushes.back().params).find("past 4096 presets"), std::string::npos);
+}
+
+TEST(Ceilings, PhotoshopFileTakesAtMost4096Presets) {
+    using namespace fixtures;
+    const AbrValue round = AbrObject("brushPreset", {{"Brsh", AbrObject("computedBrush", {})}});
+    fixtures::TempDir dir;
+    const Outcome outcome = Import(dir.Write(
+        "many.abr",
+        AbrSectionFile(6, 2, {{"desc", AbrPresetsPayload(std::vector<AbrValue>(kMaxAbrPresets + 1, round))}})));
+    ASSERT_EQ(outcome.status, VELMO_OK) << outcome.message;
+    EXPECT_EQ(outcome.brushes.size(), size_t(kMaxAbrPresets));
+    EXPECT_NE(NotesOf(outcome.brushes.back().params).find("past 4096 brushes"), std::string::npos);
 }
 
 }  // namespace
