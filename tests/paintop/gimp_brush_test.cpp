@@ -1,7 +1,10 @@
+#include "gimp_brush.h"
+
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "fixtures.h"
-#include "gimp_brush.h"
 
 namespace velmo {
 namespace {
@@ -77,24 +80,31 @@ TEST(ReadGimpBrush, RefusesBadHeaders) {
 }
 
 TEST(ReadGimpBrush, ColourPixelsBecomeCoverage) {
+    // Tips of B = 4: R, G, B, A per pixel.  A tip whose pixels are all grey
+    // paints its darkness times alpha whatever the flag; a colour tip paints
+    // darkness times alpha as a mask, and its alpha otherwise.
     struct Case {
-        uint8_t r, g, b, a;
-        uint8_t with_mask, without_mask;
+        const char* what;
+        Bytes rgba;
+        Bytes with_mask, without_mask;
     } cases[] = {
-        {0, 0, 0, 255, 255, 255},
-        {255, 255, 255, 255, 0, 255},
-        {0, 0, 0, 128, 128, 128},
-        {255, 0, 0, 255, 255 - 76, 255},
-        {255, 255, 255, 0, 0, 0},
+        {"black", {0, 0, 0, 255}, {255}, {255}},
+        {"white", {255, 255, 255, 255}, {0}, {0}},
+        {"half-transparent black", {0, 0, 0, 128}, {128}, {128}},
+        {"light grey, half-transparent", {200, 200, 200, 128}, {27}, {27}},
+        {"transparent white", {255, 255, 255, 0}, {0}, {0}},
+        {"red", {255, 0, 0, 255}, {255 - 76}, {255}},
+        // One colour pixel makes the whole tip a colour tip.
+        {"grey beside red", {200, 200, 200, 255, 255, 0, 0, 255}, {55, 255 - 76}, {255, 255}},
+        {"nearly grey", {200, 200, 201, 255}, {55}, {255}},
     };
     for (const Case& c : cases) {
-        Bytes file = GimpBrush(1, 1, 4, {c.r, c.g, c.b, c.a});
+        const Bytes file = GimpBrush(int32_t(c.rgba.size() / 4), 1, 4, c.rgba);
         for (bool mask : {true, false}) {
             GrayPlane plane;
             uint64_t position = 0;
-            ASSERT_TRUE(ReadGimpBrush(file, position, plane, nullptr, mask));
-            EXPECT_EQ(plane.pixels[0], mask ? c.with_mask : c.without_mask)
-                << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << " mask " << mask;
+            ASSERT_TRUE(ReadGimpBrush(file, position, plane, nullptr, mask)) << c.what;
+            EXPECT_EQ(plane.pixels, mask ? c.with_mask : c.without_mask) << c.what << ", mask " << mask;
         }
     }
 }
@@ -150,23 +160,64 @@ TEST(LoadTipImage, ChoosesTheReaderByExtension) {
 }
 
 TEST(LoadTipImage, PngTipsUseAlphaOrDarkness) {
-    // A 2x1 opaque RGB image: black then white.
+    // 2x1 images in each channel layout.  Greys paint their darkness times
+    // alpha; a colour image its alpha when any pixel is transparent, its
+    // darkness when every pixel is opaque.
+    struct Case {
+        const char* what;
+        int32_t channels;
+        Bytes pixels;
+        Bytes grey;
+    } cases[] = {
+        {"opaque grey", 1, {0, 200}, {255, 55}},
+        {"grey with alpha", 2, {0, 255, 200, 128}, {255, 27}},
+        {"grey written as RGB", 3, {0, 0, 0, 255, 255, 255}, {255, 0}},
+        {"grey written as RGBA", 4, {0, 0, 0, 255, 200, 200, 200, 128}, {255, 27}},
+        {"opaque colour", 3, {255, 0, 0, 255, 255, 255}, {255 - 76, 0}},
+        {"colour with alpha", 4, {255, 0, 0, 255, 255, 255, 255, 100}, {255, 100}},
+    };
+    for (const Case& c : cases) {
+        GrayPlane plane;
+        ASSERT_TRUE(
+            LoadTipImage("t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr, nullptr, true))
+            << c.what;
+        EXPECT_EQ(plane.pixels, c.grey) << c.what;
+        // The flag is for GIMP colour tips only.
+        ASSERT_TRUE(
+            LoadTipImage("t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr, nullptr, false))
+            << c.what;
+        EXPECT_EQ(plane.pixels, c.grey) << c.what;
+    }
+
     Bytes opaque = fixtures::EncodePng(2, 1, 3, {0, 0, 0, 255, 255, 255});
     GrayPlane plane;
     std::string name;
     ASSERT_TRUE(LoadTipImage("Tips/Round.PNG", opaque, plane, &name, nullptr, true));
-    EXPECT_EQ(plane.pixels, (Bytes{255, 0}));
     EXPECT_EQ(name, "Round");
-
-    // Any transparency: alpha is the coverage, whatever the colours.
-    Bytes translucent = fixtures::EncodePng(2, 1, 4, {0, 0, 0, 255, 255, 255, 255, 100});
-    ASSERT_TRUE(LoadTipImage("t.png", translucent, plane, nullptr, nullptr, true));
-    EXPECT_EQ(plane.pixels, (Bytes{255, 100}));
 
     Bytes truncated(opaque.begin(), opaque.begin() + long(opaque.size() / 2));
     GrayPlane untouched{1, 1, {3}};
     EXPECT_FALSE(LoadTipImage("t.png", truncated, untouched, nullptr, nullptr, true));
     EXPECT_EQ(untouched.pixels, Bytes{3});
+}
+
+TEST(GimpTipSpacing, ReadsTheFirstHeader) {
+    const Bytes gbr = GimpBrush(1, 1, 1, {5}, "n", 2, 30);
+    struct Case {
+        const char* what;
+        std::string file_name;
+        Bytes bytes;
+        std::optional<uint32_t> spacing;
+    } cases[] = {
+        {"brush", "Sponge-01.gbr", gbr, 30},
+        {"brush, upper-case extension", "a.GBR", gbr, 30},
+        {"hose: its first tip's", "h.gih", GimpHose("h", "2", {gbr, GimpBrush(1, 1, 1, {5}, "m", 2, 100)}), 30},
+        {"header cut short", "a.gbr", Bytes(gbr.begin(), gbr.begin() + 27), std::nullopt},
+        {"header just long enough", "a.gbr", Bytes(gbr.begin(), gbr.begin() + 28), 30},
+        {"hose without a parameter line", "h.gih", fixtures::BytesOf("h only\n"), std::nullopt},
+        {"not a GIMP file", "a.png", gbr, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GimpTipSpacing(c.file_name, c.bytes), c.spacing) << c.what;
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ TEST(GimpCorpus, EveryBrushAndHoseImports) {
         EXPECT_EQ(brush.tip.pixels.size(), size_t(brush.tip.width) * size_t(brush.tip.height)) << path;
         EXPECT_EQ(p.size, float(std::max(brush.tip.width, brush.tip.height))) << path;
         EXPECT_EQ(p.kind, VELMO_KIND_BRUSH) << path;
+        // The header's spacing, in percent of the tip, is the only setting.
+        EXPECT_EQ(p.spacing, float(BigEndian32At(bytes, tip + 24)) / 100.0f) << path;
+        EXPECT_EQ(p.opacity, -1.0f) << path;
         // A grey tip's pixels arrive unchanged.
         if (BigEndian32At(bytes, tip + 16) == 1) {
             size_t pixels = tip + BigEndian32At(bytes, tip);
@@ -78,6 +81,25 @@ TEST(GimpCorpus, EveryBrushAndHoseImports) {
         ++imported;
     }
     EXPECT_GT(imported, 50);
+}
+
+TEST(GimpCorpus, NamedTipsKeepTheirSpacing) {
+    const std::filesystem::path root = VELMO_GIMP_BRUSHES;
+    if (!std::filesystem::exists(root / "Splatters")) GTEST_SKIP() << "gimp-data is not installed";
+    struct Case {
+        const char* file;
+        float spacing;
+    } cases[] = {
+        {"Splatters/Sponge-01.gbr", 0.3f},  // its header says 30
+        {"Fun/pepper.gbr", 1.0f},
+        {"Media/Bristles-01.gbr", 0.03f},
+        {"Legacy/vine.gih", 0.3f},  // a hose: its first tip's header
+    };
+    for (const Case& c : cases) {
+        fixtures::SlotImport import((root / c.file).string());
+        ASSERT_EQ(import.status, VELMO_OK) << c.file << ": " << import.message;
+        EXPECT_FLOAT_EQ(import.brush(0).params.spacing, c.spacing) << c.file;
+    }
 }
 
 TEST(GimpCorpus, EveryParametricBrushImportsAsARoundDab) {

@@ -57,6 +57,9 @@ TEST(KritaDriver, FailuresGiveTheirStatusAndMessage) {
     }
 }
 
+constexpr char kBareTipNote[] =
+    "a bare tip file carries only its spacing: size is the tip's own, the rest are Velmo's defaults";
+
 TEST(KritaDriver, BareGimpBrushGivesOneBrush) {
     fixtures::TempDir dir;
     Bytes pixels(64 * 32, 9);
@@ -71,12 +74,12 @@ TEST(KritaDriver, BareGimpBrushGivesOneBrush) {
     EXPECT_EQ(brush.params.has_tip, 1u);
     EXPECT_EQ(brush.tip.width, 64);
     EXPECT_EQ(brush.tip.height, 32);
-    EXPECT_EQ(NotesOf(brush.params),
-              "a bare tip file carries no settings: size is the tip's own, the rest are Velmo's defaults");
-    // Everything else stays at its default.
+    EXPECT_EQ(NotesOf(brush.params), kBareTipNote);
+    // The header's spacing (25 percent) comes over; everything else stays at
+    // its default.
+    EXPECT_EQ(brush.params.spacing, 0.25f);
     EXPECT_EQ(brush.params.opacity, -1.0f);
     EXPECT_EQ(brush.params.flow, -1.0f);
-    EXPECT_EQ(brush.params.spacing, -1.0f);
     EXPECT_EQ(brush.params.roundness, 1.0f);
     EXPECT_EQ(brush.params.size_curve_count, 0u);
     EXPECT_EQ(brush.params.opacity_curve_count, 0u);
@@ -88,19 +91,18 @@ TEST(KritaDriver, HoseNotesItsTipCount) {
     Bytes tip = GimpBrush(2, 2, 1, {1, 2, 3, 4});
     struct Case {
         const char* parameters;
-        const char* notes;
+        std::string notes;
     } cases[] = {
-        {"12 ncells:12",
-         "a hose of 12 tips: the first one is used\n"
-         "a bare tip file carries no settings: size is the tip's own, the rest are Velmo's defaults"},
-        {"1 ncells:1", "a bare tip file carries no settings: size is the tip's own, the rest are Velmo's defaults"},
-        {"0", "a bare tip file carries no settings: size is the tip's own, the rest are Velmo's defaults"},
+        {"12 ncells:12", std::string("a hose of 12 tips: the first one is used\n") + kBareTipNote},
+        {"1 ncells:1", kBareTipNote},
+        {"0", kBareTipNote},
     };
     for (const Case& c : cases) {
         Import import(dir.Write("h.gih", fixtures::GimpHose("Sparkle", c.parameters, {tip, tip})));
         ASSERT_EQ(import.status, VELMO_OK) << import.message;
         EXPECT_EQ(NotesOf(import.brush(0).params), c.notes);
         EXPECT_EQ(NameOf(import.brush(0).params), "Sparkle");
+        EXPECT_EQ(import.brush(0).params.spacing, 0.25f);  // the first tip's header
     }
 }
 

@@ -115,7 +115,12 @@ TEST(MapPreset, EngineClassAndAirbrush) {
          airbrush_note},
         {"erasing blend of another engine", "hairy", {{"CompositeOp", "erase"}}, VELMO_KIND_ERASER, -1, ""},
         {"another blend", "paintbrush", {{"CompositeOp", "normal"}}, VELMO_KIND_BRUSH, -1, ""},
-        {"blend names are case-sensitive", "paintbrush", {{"CompositeOp", "Erase"}}, VELMO_KIND_BRUSH, -1, ""},
+        {"blend names are case-sensitive",
+         "paintbrush",
+         {{"CompositeOp", "Erase"}},
+         VELMO_KIND_BRUSH,
+         -1,
+         "blending mode \"Erase\" painted as normal"},
         {"smudge", "colorsmudge", {}, VELMO_KIND_MARKER, -1, kSmudgeNote},
         {"smudge airbrushing",
          "colorsmudge",
@@ -269,6 +274,7 @@ TEST(MapPreset, TipImageSizeAndNotes) {
     const Bytes hose = fixtures::GimpHose("h", "8 ncells:8", {GimpBrush(4, 6, 1, Bytes(24, 1))});
     const Bytes single_hose = fixtures::GimpHose("h", "1 ncells:1", {GimpBrush(4, 6, 1, Bytes(24, 1))});
     const char* hose_note = "an animated tip (a .gih hose) stamps only its first frame";
+    const char* lightness_note = "lightness-map tip drawn as a mask";
     struct Case {
         const char* what;
         std::string definition;
@@ -347,6 +353,39 @@ TEST(MapPreset, TipImageSizeAndNotes) {
          0,
          "tip \"D:/tips/t.svg\" is a vector tip: round dab used"},
         {"no file name", ImageTip(""), EmbeddedResource("brushes", "", tip120x80), {}, -1, 0, 0, ""},
+        // A tip whose lightness shades the paint arrives as a plain mask.
+        {"lightness map",
+         ImageTip("a.gbr", " preserveLightness=\"1\""),
+         EmbeddedResource("brushes", "a.gbr", tip120x80),
+         {},
+         120,
+         120,
+         80,
+         lightness_note},
+        {"lightness map off",
+         ImageTip("a.gbr", " preserveLightness=\"0\" brushApplication=\"1\""),
+         EmbeddedResource("brushes", "a.gbr", tip120x80),
+         {},
+         120,
+         120,
+         80,
+         ""},
+        {"lightness map, newer key",
+         ImageTip("a.gbr", " brushApplication=\"2\""),
+         EmbeddedResource("brushes", "a.gbr", tip120x80),
+         {},
+         120,
+         120,
+         80,
+         lightness_note},
+        {"lightness map, tip missing",
+         ImageTip("a.gbr", " preserveLightness=\"1\""),
+         "",
+         {},
+         -1,
+         0,
+         0,
+         "tip \"a.gbr\" could not be read: round dab used"},
         {"no file name attribute", "<Brush type=\"gbr_brush\"/>", "", {}, -1, 0, 0, ""},
     };
     for (const Case& c : cases) {
@@ -362,15 +401,16 @@ TEST(MapPreset, TipImageSizeAndNotes) {
 }
 
 TEST(MapPreset, ColourAsMaskFlagReachesTheTip) {
-    // One white, opaque colour pixel: no paint as a mask, full paint by alpha.
-    const std::string tip = EmbeddedResource("brushes", "c.gbr", GimpBrush(1, 1, 4, {255, 255, 255, 255}));
+    // One yellow, opaque colour pixel: its darkness (255 - 226) as a mask,
+    // full paint by alpha.
+    const std::string tip = EmbeddedResource("brushes", "c.gbr", GimpBrush(1, 1, 4, {255, 255, 0, 255}));
     struct Case {
         const char* attribute;
         uint8_t pixel;
     } cases[] = {
-        {"", 0},
-        {" ColorAsMask=\"1\"", 0},
-        {" ColorAsMask=\"0.5\"", 0},
+        {"", 29},
+        {" ColorAsMask=\"1\"", 29},
+        {" ColorAsMask=\"0.5\"", 29},
         {" ColorAsMask=\"0\"", 255},
         {" ColorAsMask=\"no\"", 255},  // not a number reads as 0
     };
@@ -431,12 +471,13 @@ TEST(MapPreset, SizeFactorAndPressureCurves) {
          0,
          3,
          0},
-        {"opacity curve not switched on",
+        // The pixel brush's opacity has no switch: its curve applies unasked.
+        {"opacity curve, switch absent",
          {{"FlowSensor", flow_curve}, {"PressureFlow", "true"}, {"OpacitySensor", pressure_curve}},
          -1,
          0,
          3,
-         1},
+         0},
     };
     for (const Case& c : cases) {
         Mapped mapped(Brush(c.settings));
@@ -456,6 +497,85 @@ TEST(MapPreset, SizeFactorAndPressureCurves) {
             EXPECT_EQ(mapped.p().opacity_curve[0][0], 0.0f) << c.what;
             EXPECT_EQ(mapped.p().opacity_curve[1][1], 0.0f) << c.what;
         }
+    }
+}
+
+TEST(MapPreset, CurvesFollowTheirOptionsSwitchesAndCurveBoxes) {
+    // Opacity: pressure curve 0,0;0.25,0.6;1,1; flow: 0,1;0.5,0.5;1,0; so
+    // the first point's y tells which one landed in the opacity curve.
+    const std::string opacity_sensor = "<params id=\"pressure\"><curve>0,0;0.25,0.6;1,1;</curve></params>";
+    const std::string flow_sensor = "<params id=\"pressure\"><curve>0,1;0.5,0.5;1,0;</curve></params>";
+    struct Case {
+        const char* what;
+        const char* engine;
+        Settings settings;
+        uint32_t opacity_count;
+        float first_y;
+        uint32_t size_count;
+    } cases[] = {
+        // The pixel and tangent-normal brushes build opacity and flow without
+        // a switch; the other engines switch them with "Pressure<option>".
+        {"pixel brush, switch absent", "paintbrush", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
+        {"pixel brush, switch written off",
+         "paintbrush",
+         {{"OpacitySensor", opacity_sensor}, {"PressureOpacity", "false"}},
+         3,
+         0,
+         0},
+        {"tangent normal, switch absent", "tangentnormal", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
+        {"smudge brush, switch absent", "colorsmudge", {{"OpacitySensor", opacity_sensor}}, 0, 0, 0},
+        {"smudge brush, switched on",
+         "colorsmudge",
+         {{"OpacitySensor", opacity_sensor}, {"PressureOpacity", "true"}},
+         3,
+         0,
+         0},
+        {"pixel brush flow, switch absent", "paintbrush", {{"FlowSensor", flow_sensor}}, 3, 1, 0},
+        {"smudge brush flow, switch absent", "colorsmudge", {{"FlowSensor", flow_sensor}}, 0, 0, 0},
+        // With its curve box off, an option's sensors do nothing.
+        {"opacity curve box off, flow stands in",
+         "paintbrush",
+         {{"OpacitySensor", opacity_sensor}, {"OpacityUseCurve", "false"}, {"FlowSensor", flow_sensor}},
+         3,
+         1,
+         0},
+        {"both curve boxes off",
+         "paintbrush",
+         {{"OpacitySensor", opacity_sensor},
+          {"OpacityUseCurve", "false"},
+          {"FlowSensor", flow_sensor},
+          {"FlowUseCurve", "false"}},
+         0,
+         0,
+         0},
+        {"size curve box off",
+         "paintbrush",
+         {{"SizeSensor", opacity_sensor}, {"PressureSize", "true"}, {"SizeUseCurve", "false"}},
+         0,
+         0,
+         0},
+        {"size curve box on", "paintbrush", {{"SizeSensor", opacity_sensor}, {"PressureSize", "true"}}, 0, 0, 3},
+        // Sensors share the common curve unless told otherwise.
+        {"common curve by default",
+         "paintbrush",
+         {{"OpacitySensor", opacity_sensor}, {"OpacitycommonCurve", "0,0.5;1,0.5;"}},
+         2,
+         0.5f,
+         0},
+        {"each sensor its own curve",
+         "paintbrush",
+         {{"OpacitySensor", opacity_sensor}, {"OpacityUseSameCurve", "false"}, {"OpacitycommonCurve", "0,0.5;1,0.5;"}},
+         3,
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(PresetXml("x", c.engine, c.settings));
+        EXPECT_EQ(mapped.p().opacity_curve_count, c.opacity_count) << c.what;
+        if (c.opacity_count > 0) {
+            EXPECT_FLOAT_EQ(mapped.p().opacity_curve[0][1], c.first_y) << c.what;
+        }
+        EXPECT_EQ(mapped.p().size_curve_count, c.size_count) << c.what;
     }
 }
 
@@ -531,67 +651,233 @@ TEST(MapPreset, Scatter) {
 TEST(MapPreset, RotationJitterFollowAndNotesInOrder) {
     const char* pressure_note = "tip rotation by pressure dropped";
     const char* tilt_note = "tip rotation by tilt dropped";
-    const std::string fuzzy = "<params id=\"fuzzy\"/>";
+    const char* locked_note = "locked drawing angle followed throughout the stroke";
+    auto one = [](const std::string& id, const std::string& attributes = "") {
+        return "<params id=\"" + id + "\"" + attributes + "/>";
+    };
+    auto list = [](std::initializer_list<std::string> ids) {
+        std::string text = "<params id=\"sensorslist\">";
+        for (const std::string& id : ids) text += "<ChildSensor id=\"" + id + "\"/>";
+        return text + "</params>";
+    };
     const std::string pressure = "<params id=\"pressure\"><curve>0,0;1,1;</curve></params>";
-    const std::string drawing_angle = "<params id=\"drawingangle\"/>";
-    const std::string pressure_and_tilt =
-        "<params id=\"sensorslist\"><ChildSensor id=\"pressure\"/><ChildSensor id=\"tiltdirection\"/></params>";
-    const std::string fuzzy_and_tilt =
-        "<params id=\"sensorslist\"><ChildSensor id=\"fuzzystroke\"/><ChildSensor id=\"tilt\"/></params>";
+    const std::string turned_ellipse = AutoTip(" angle=\"0.7853982\"", " ratio=\"0.5\"");  // 45 degrees
     struct Case {
         const char* what;
         Settings settings;
         float jitter;
         uint32_t follow;
+        float angle;
         std::string notes;
     } cases[] = {
-        {"nothing", {}, 0, 0, ""},
-        {"fuzzy", {{"PressureRotation", "true"}, {"RotationSensor", fuzzy}, {"RotationValue", "0.3"}}, 0.3f, 0, ""},
-        {"fuzzy without value", {{"PressureRotation", "true"}, {"RotationSensor", fuzzy}}, 1, 0, ""},
-        {"fuzzy not switched on", {{"RotationSensor", fuzzy}, {"RotationValue", "0.3"}}, 0, 0, ""},
-        {"off: no notes whatever the sensors", {{"RotationSensor", pressure_and_tilt}}, 0, 0, ""},
-        {"pressure", {{"PressureRotation", "true"}, {"RotationSensor", pressure}}, 0, 0, pressure_note},
-        {"drawing angle", {{"PressureRotation", "true"}, {"RotationSensor", drawing_angle}}, 0, 1, ""},
-        {"drawing angle not switched on", {{"RotationSensor", drawing_angle}}, 0, 0, ""},
+        {"nothing", {}, 0, 0, 0, ""},
+        {"fuzzy",
+         {{"PressureRotation", "true"}, {"RotationSensor", one("fuzzy")}, {"RotationValue", "0.3"}},
+         0.3f,
+         0,
+         0,
+         ""},
+        {"fuzzy without value", {{"PressureRotation", "true"}, {"RotationSensor", one("fuzzy")}}, 1, 0, 0, ""},
+        {"fuzzy not switched on", {{"RotationSensor", one("fuzzy")}, {"RotationValue", "0.3"}}, 0, 0, 0, ""},
+        {"off: no notes whatever the sensors", {{"RotationSensor", list({"pressure", "xtilt"})}}, 0, 0, 0, ""},
+        // With the curve box off the sensors do nothing: no jitter, no notes.
+        {"curve box off",
+         {{"PressureRotation", "true"},
+          {"RotationUseCurve", "false"},
+          {"RotationSensor", list({"fuzzy", "drawingangle", "xtilt"})}},
+         0,
+         0,
+         0,
+         ""},
+        {"pressure", {{"PressureRotation", "true"}, {"RotationSensor", pressure}}, 0, 0, 0, pressure_note},
+        {"drawing angle", {{"PressureRotation", "true"}, {"RotationSensor", one("drawingangle")}}, 0, 1, 0, ""},
+        {"drawing angle not switched on", {{"RotationSensor", one("drawingangle")}}, 0, 0, 0, ""},
+        // The tip keeps its offset from the stroke's direction, added to its own angle.
+        {"drawing angle offset",
+         {{"PressureRotation", "true"}, {"RotationSensor", one("drawingangle", " angleOffset=\"30\"")}},
+         0,
+         1,
+         30,
+         ""},
+        {"offset on a turned tip",
+         {{"brush_definition", turned_ellipse},
+          {"PressureRotation", "true"},
+          {"RotationSensor", one("drawingangle", " lockedAngleMode=\"0\" angleOffset=\"30\"")}},
+         0,
+         1,
+         75,
+         ""},
+        {"offset past a turn",
+         {{"PressureRotation", "true"}, {"RotationSensor", one("drawingangle", " angleOffset=\"400\"")}},
+         0,
+         1,
+         40,
+         ""},
+        {"offset of another sensor",
+         {{"PressureRotation", "true"},
+          {"RotationSensor",
+           "<params id=\"sensorslist\"><ChildSensor id=\"xtilt\" angleOffset=\"30\"/><ChildSensor "
+           "id=\"drawingangle\"/></params>"}},
+         0,
+         1,
+         0,
+         tilt_note},
+        {"offset without the switch", {{"RotationSensor", one("drawingangle", " angleOffset=\"30\"")}}, 0, 0, 0, ""},
+        {"locked angle",
+         {{"PressureRotation", "true"},
+          {"RotationSensor", one("drawingangle", " fanCornersEnabled=\"0\" lockedAngleMode=\"1\"")}},
+         0,
+         1,
+         0,
+         locked_note},
+        // Every sensor the record cannot carry is noted, in the order written.
         {"pressure and tilt",
-         {{"PressureRotation", "true"}, {"RotationSensor", pressure_and_tilt}},
+         {{"PressureRotation", "true"}, {"RotationSensor", list({"pressure", "xtilt"})}},
+         0,
          0,
          0,
          std::string(pressure_note) + "\n" + tilt_note},
-        {"fuzzy and tilt",
-         {{"PressureRotation", "true"}, {"RotationSensor", fuzzy_and_tilt}, {"RotationValue", "0.5"}},
-         0.5f,
+        {"the four tilt sensors under one word",
+         {{"PressureRotation", "true"}, {"RotationSensor", list({"ascension", "declination", "xtilt", "ytilt"})}},
+         0,
+         0,
          0,
          tilt_note},
+        {"fuzzy and tilt",
+         {{"PressureRotation", "true"},
+          {"RotationSensor", list({"fuzzystroke", "declination"})},
+          {"RotationValue", "0.5"}},
+         0.5f,
+         0,
+         0,
+         tilt_note},
+        {"fuzzy and pressure",
+         {{"PressureRotation", "true"}, {"RotationSensor", list({"fuzzy", "pressure"})}, {"RotationValue", "0.5"}},
+         0.5f,
+         0,
+         0,
+         pressure_note},
+        {"pen rotation and speed",
+         {{"PressureRotation", "true"}, {"RotationSensor", list({"rotation", "speed", "drawingangle"})}},
+         0,
+         1,
+         0,
+         "tip rotation by pen rotation dropped\ntip rotation by speed dropped"},
     };
     for (const Case& c : cases) {
         Mapped mapped(Brush(c.settings));
         EXPECT_FLOAT_EQ(mapped.p().angle_jitter, c.jitter) << c.what;
         EXPECT_EQ(mapped.p().follow_stroke, c.follow) << c.what;
+        EXPECT_NEAR(mapped.p().angle, c.angle, 0.01f) << c.what;
         EXPECT_EQ(mapped.notes(), c.notes) << c.what;
     }
 }
 
 TEST(MapPreset, RoundnessAndSizeJitter) {
     const std::string tip = AutoTip("", " ratio=\"0.8\"");
+    auto size_sensor = [](const std::string& child_sensors) {
+        return "<params id=\"sensorslist\">" + child_sensors + "</params>";
+    };
     struct Case {
         const char* what;
         Settings settings;
         float roundness, size_jitter;
+        std::string notes;
     } cases[] = {
-        {"ratio by pressure", {{"brush_definition", tip}, {"PressureRatio", "true"}, {"RatioValue", "0.5"}}, 0.4f, 0},
-        {"ratio near 1", {{"brush_definition", tip}, {"PressureRatio", "true"}, {"RatioValue", "1.01"}}, 0.8f, 0},
-        {"ratio not switched on", {{"brush_definition", tip}, {"RatioValue", "0.5"}}, 0.8f, 0},
-        {"ratio on a round default", {{"PressureRatio", "true"}, {"RatioValue", "2"}}, 2, 0},
-        {"fuzzy size", {{"PressureSize", "true"}, {"SizeSensor", "<params id=\"fuzzy\"/>"}}, 1, 0.5f},
-        {"fuzzystroke size", {{"PressureSize", "1"}, {"SizeSensor", "<params id=\"fuzzystroke\"/>"}}, 1, 0.5f},
-        {"fuzzy size not switched on", {{"SizeSensor", "<params id=\"fuzzy\"/>"}}, 1, 0},
-        {"pressure size", {{"PressureSize", "true"}, {"SizeSensor", "<params id=\"pressure\"/>"}}, 1, 0},
+        {"ratio by pressure",
+         {{"brush_definition", tip}, {"PressureRatio", "true"}, {"RatioValue", "0.5"}},
+         0.4f,
+         0,
+         ""},
+        {"ratio near 1", {{"brush_definition", tip}, {"PressureRatio", "true"}, {"RatioValue", "1.01"}}, 0.8f, 0, ""},
+        {"ratio not switched on", {{"brush_definition", tip}, {"RatioValue", "0.5"}}, 0.8f, 0, ""},
+        {"ratio on a round default", {{"PressureRatio", "true"}, {"RatioValue", "2"}}, 2, 0, ""},
+        // A ratio that a sensor drives varies along the stroke; the record
+        // keeps only its value.
+        {"ratio by sensors",
+         {{"brush_definition", tip},
+          {"PressureRatio", "true"},
+          {"RatioValue", "0.5"},
+          {"RatioSensor", size_sensor("<ChildSensor id=\"pressure\"/><ChildSensor id=\"ytilt\"/>")}},
+         0.4f,
+         0,
+         "ratio by pressure dropped\nratio by tilt dropped"},
+        {"ratio sensors, curve box off",
+         {{"PressureRatio", "true"}, {"RatioUseCurve", "false"}, {"RatioSensor", "<params id=\"fuzzy\"/>"}},
+         1,
+         0,
+         ""},
+        {"ratio sensors, switched off",
+         {{"PressureRatio", "false"}, {"RatioSensor", "<params id=\"fuzzy\"/>"}},
+         1,
+         0,
+         ""},
+        // The random sensor's curve runs between the smallest and the
+        // largest size it gives; its span is the jitter.
+        {"fuzzy size without a curve",
+         {{"PressureSize", "true"}, {"SizeSensor", "<params id=\"fuzzy\"/>"}},
+         1,
+         0.5f,
+         ""},
+        {"fuzzystroke size without a curve",
+         {{"PressureSize", "1"}, {"SizeSensor", "<params id=\"fuzzystroke\"/>"}},
+         1,
+         0.5f,
+         ""},
+        {"fuzzy curve",
+         {{"PressureSize", "true"},
+          {"SizeUseSameCurve", "false"},
+          {"SizeSensor", "<params id=\"fuzzy\"><curve>0,0.2;0.5,0.9;1,0.6;</curve></params>"}},
+         1,
+         0.7f,
+         ""},
+        {"fuzzy curve beside pressure",
+         {{"PressureSize", "true"},
+          {"SizeUseSameCurve", "false"},
+          {"SizeSensor", size_sensor("<ChildSensor id=\"pressure\"><curve>0,0;1,1;</curve></ChildSensor>"
+                                     "<ChildSensor id=\"fuzzy\"><curve>0,0.04;1,1;</curve></ChildSensor>")}},
+         1,
+         0.96f,
+         ""},
+        {"common curve stands for the sensor's",
+         {{"PressureSize", "true"},
+          {"SizecommonCurve", "0,0.5;1,0.75;"},
+          {"SizeSensor", "<params id=\"fuzzy\"><curve>0,0;1,1;</curve></params>"}},
+         1,
+         0.25f,
+         ""},
+        {"common curve for a sensor without its own",
+         {{"PressureSize", "true"}, {"SizecommonCurve", "0,0.5;1,0.75;"}, {"SizeSensor", "<params id=\"fuzzy\"/>"}},
+         1,
+         0.25f,
+         ""},
+        {"span past 1",
+         {{"PressureSize", "true"},
+          {"SizeUseSameCurve", "false"},
+          {"SizeSensor", "<params id=\"fuzzy\"><curve>0,-1;1,2;</curve></params>"}},
+         1,
+         1,
+         ""},
+        {"flat curve",
+         {{"PressureSize", "true"},
+          {"SizeUseSameCurve", "false"},
+          {"SizeSensor", "<params id=\"fuzzy\"><curve>0,0.6;1,0.6;</curve></params>"}},
+         1,
+         0,
+         ""},
+        {"fuzzy size not switched on", {{"SizeSensor", "<params id=\"fuzzy\"/>"}}, 1, 0, ""},
+        {"fuzzy size, curve box off",
+         {{"PressureSize", "true"}, {"SizeUseCurve", "false"}, {"SizeSensor", "<params id=\"fuzzy\"/>"}},
+         1,
+         0,
+         ""},
+        {"pressure size", {{"PressureSize", "true"}, {"SizeSensor", "<params id=\"pressure\"/>"}}, 1, 0, ""},
     };
     for (const Case& c : cases) {
         Mapped mapped(Brush(c.settings));
         EXPECT_FLOAT_EQ(mapped.p().roundness, c.roundness) << c.what;
         EXPECT_FLOAT_EQ(mapped.p().size_jitter, c.size_jitter) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
     }
 }
 
@@ -605,6 +891,7 @@ TEST(MapPreset, PaperTexture) {
         return all;
     };
     const char* mode_note = " (height/lightness family) applied as plain grain";
+    const char* adjusted_note = "texture brightness/contrast/cutoff dropped";
     const std::string plain("\x00\xc8", 2), inverted("\xff\x37", 2), none;
     const std::string inline_twice =
         fixtures::Base64(fixtures::BytesOf(fixtures::Base64(fixtures::EncodePng(2, 1, 1, {0, 200}))));
@@ -664,6 +951,34 @@ TEST(MapPreset, PaperTexture) {
         {"inline copy", with({{"Texture/Pattern/Pattern", inline_twice}}), "", 1, 1, plain, ""},
         {"inline junk", with({{"Texture/Pattern/Pattern", "@@@@"}}), "", 0, -1, none,
          "pattern \"paper.png\" could not be read: no paper texture"},
+        // Brightness, contrast and cutoff reshape the pattern, which the record
+        // takes as it is.
+        {"neutral adjustments",
+         with({{"Texture/Pattern/Brightness", "0"},
+               {"Texture/Pattern/Contrast", "1"},
+               {"Texture/Pattern/CutoffPolicy", "1"},
+               {"Texture/Pattern/CutoffLeft", "0"},
+               {"Texture/Pattern/CutoffRight", "255"}}),
+         pattern, 1, 1, plain, ""},
+        {"brightness", with({{"Texture/Pattern/Brightness", "-0.25"}}), pattern, 1, 1, plain, adjusted_note},
+        {"contrast", with({{"Texture/Pattern/Contrast", "0.6"}}), pattern, 1, 1, plain, adjusted_note},
+        {"cutoff from below", with({{"Texture/Pattern/CutoffPolicy", "1"}, {"Texture/Pattern/CutoffLeft", "70"}}),
+         pattern, 1, 1, plain, adjusted_note},
+        {"cutoff from above", with({{"Texture/Pattern/CutoffPolicy", "2"}, {"Texture/Pattern/CutoffRight", "254"}}),
+         pattern, 1, 1, plain, adjusted_note},
+        {"cutoff range with its policy off",
+         with({{"Texture/Pattern/CutoffPolicy", "0"}, {"Texture/Pattern/CutoffLeft", "70"}}), pattern, 1, 1, plain, ""},
+        {"adjusted, not loaded", with({{"Texture/Pattern/Contrast", "2"}}), "", 0, -1, none,
+         "pattern \"paper.png\" could not be read: no paper texture"},
+        {"adjusted, switched off",
+         {{"Texture/Pattern/Enabled", "false"},
+          {"Texture/Pattern/PatternFileName", "paper.png"},
+          {"Texture/Pattern/Brightness", "0.5"}},
+         pattern,
+         0,
+         -1,
+         none,
+         ""},
     };
     for (const Case& c : cases) {
         Mapped mapped(Brush(c.settings, c.resources));
@@ -676,6 +991,13 @@ TEST(MapPreset, PaperTexture) {
 }
 
 TEST(MapPreset, ColourSmudge) {
+    // A dab lays the picked-up colour at the smudge rate s, then the paint at
+    // c x max(1 - s, 0.2): blend = 1 - that, persistence = s.
+    const Settings colour_on = {{"PressureColorRate", "true"}};
+    auto with = [&](Settings more) {
+        more.insert(more.end(), colour_on.begin(), colour_on.end());
+        return more;
+    };
     struct Case {
         const char* what;
         const char* engine;
@@ -683,18 +1005,31 @@ TEST(MapPreset, ColourSmudge) {
         float persistence, blend;
         const char* notes;
     } cases[] = {
-        {"both rates", "colorsmudge", {{"SmudgeRateValue", "0.5"}, {"ColorRateValue", "0.2"}}, 0.8f, 0.4f, kSmudgeNote},
-        {"smudge rate only", "colorsmudge", {{"SmudgeRateValue", "0.5"}}, -1, 0.5f, kSmudgeNote},
-        {"colour rate only", "colorsmudge", {{"ColorRateValue", "0.25"}}, 0.75f, -1, kSmudgeNote},
-        {"neither", "colorsmudge", {}, -1, -1, kSmudgeNote},
-        {"zero rates", "colorsmudge", {{"SmudgeRateValue", "0"}, {"ColorRateValue", "0"}}, 1, 0, kSmudgeNote},
-        {"negative rates are missing",
-         "colorsmudge",
-         {{"SmudgeRateValue", "-0.5"}, {"ColorRateValue", "-0.2"}},
-         -1,
-         -1,
+        {"both rates", "colorsmudge", with({{"SmudgeRateValue", "0.5"}, {"ColorRateValue", "0.2"}}), 0.5f, 0.9f,
          kSmudgeNote},
-        {"another engine", "paintbrush", {{"SmudgeRateValue", "0.5"}, {"ColorRateValue", "0.2"}}, -1, -1, ""},
+        {"colour rate switched off",
+         "colorsmudge",
+         {{"SmudgeRateValue", "0.7"}, {"ColorRateValue", "0.2"}, {"PressureColorRate", "false"}},
+         0.7f,
+         1,
+         kSmudgeNote},
+        {"colour rate switch absent",
+         "colorsmudge",
+         {{"SmudgeRateValue", "0.7"}, {"ColorRateValue", "0.2"}},
+         0.7f,
+         1,
+         kSmudgeNote},
+        // However high the smudge rate, a fifth of the colour rate comes through.
+        {"full smudge", "colorsmudge", with({{"SmudgeRateValue", "1"}, {"ColorRateValue", "1"}}), 1, 0.8f, kSmudgeNote},
+        {"no smudge", "colorsmudge", with({{"SmudgeRateValue", "0"}, {"ColorRateValue", "1"}}), 0, 0, kSmudgeNote},
+        {"smudge rate missing", "colorsmudge", with({{"ColorRateValue", "0.5"}}), 1, 0.9f, kSmudgeNote},
+        {"colour rate missing", "colorsmudge", with({{"SmudgeRateValue", "0.5"}}), 0.5f, 0.5f, kSmudgeNote},
+        {"neither", "colorsmudge", {}, 1, 1, kSmudgeNote},
+        {"rates above 1 and below 0", "colorsmudge", with({{"SmudgeRateValue", "1.5"}, {"ColorRateValue", "-0.2"}}), 1,
+         1, kSmudgeNote},
+        {"rates below 0 and above 1", "colorsmudge", with({{"SmudgeRateValue", "-0.5"}, {"ColorRateValue", "2"}}), 0, 0,
+         kSmudgeNote},
+        {"another engine", "paintbrush", with({{"SmudgeRateValue", "0.5"}, {"ColorRateValue", "0.2"}}), -1, -1, ""},
     };
     for (const Case& c : cases) {
         Mapped mapped(PresetXml("x", c.engine, c.settings));
@@ -702,6 +1037,93 @@ TEST(MapPreset, ColourSmudge) {
         EXPECT_FLOAT_EQ(mapped.p().blend, c.blend) << c.what;
         EXPECT_EQ(mapped.p().dilution, -1.0f) << c.what;
         EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+}
+
+TEST(MapPreset, BlendingModesOtherThanPaintAndEraseAreNoted) {
+    struct Case {
+        const char* mode;  // nullptr: no "CompositeOp" setting
+        uint32_t kind;
+        std::string notes;
+    } cases[] = {
+        {nullptr, VELMO_KIND_BRUSH, ""},
+        {"", VELMO_KIND_BRUSH, ""},
+        {"normal", VELMO_KIND_BRUSH, ""},
+        {"svg:src-over", VELMO_KIND_BRUSH, ""},
+        {"erase", VELMO_KIND_ERASER, ""},
+        {"multiply", VELMO_KIND_BRUSH, "blending mode \"multiply\" painted as normal"},
+        {"copy", VELMO_KIND_BRUSH, "blending mode \"copy\" painted as normal"},
+        {"Normal", VELMO_KIND_BRUSH, "blending mode \"Normal\" painted as normal"},
+    };
+    for (const Case& c : cases) {
+        Settings settings;
+        if (c.mode != nullptr) settings.emplace_back("CompositeOp", c.mode);
+        Mapped mapped(Brush(settings));
+        const char* what = c.mode != nullptr ? c.mode : "absent";
+        EXPECT_EQ(mapped.p().kind, c.kind) << what;
+        EXPECT_EQ(mapped.notes(), c.notes) << what;
+    }
+}
+
+TEST(MapPreset, EdgeAndColourOptionsAreNotedWhenSwitchedOn) {
+    struct Case {
+        const char* what;
+        Settings settings;
+        std::string notes;
+    } cases[] = {
+        {"none", {}, ""},
+        {"switched off",
+         {{"PressureSoftness", "false"},
+          {"PressureSharpness", "false"},
+          {"Pressureh", "false"},
+          {"Pressures", "false"},
+          {"Pressurev", "false"}},
+         ""},
+        {"softness", {{"PressureSoftness", "true"}}, "softness dropped"},
+        {"sharpness", {{"PressureSharpness", "true"}}, "sharpness dropped"},
+        {"hue", {{"Pressureh", "true"}}, "colour dynamics dropped"},
+        {"saturation", {{"Pressures", "1"}}, "colour dynamics dropped"},
+        {"value", {{"Pressurev", "true"}}, "colour dynamics dropped"},
+        {"all of them",
+         {{"Pressurev", "true"},
+          {"Pressureh", "true"},
+          {"Pressures", "true"},
+          {"PressureSharpness", "true"},
+          {"PressureSoftness", "true"}},
+         "softness dropped\nsharpness dropped\ncolour dynamics dropped"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Mapped(Brush(c.settings)).notes(), c.notes) << c.what;
+}
+
+TEST(MapPreset, EnginesWithSizesOfTheirOwn) {
+    const std::string pen_note = " engine has no Velmo equivalent: its size, tip and curves came over as a pen";
+    const std::string particle = AutoTip("", " diameter=\"3\"");
+    struct Case {
+        const char* engine;
+        Settings settings;
+        float size;
+    } cases[] = {
+        // The spray area, not the particle.
+        {"spraybrush", {{"brush_definition", particle}, {"Spray/diameter", "250"}, {"Spray/scale", "2"}}, 500},
+        {"spraybrush", {{"brush_definition", particle}, {"Spray/diameter", "100"}}, 100},
+        {"spraybrush", {{"brush_definition", particle}, {"Spray/diameter", "0"}}, 3},
+        {"spraybrush", {{"brush_definition", particle}}, 3},
+        {"spraybrush", {{"brush_definition", particle}, {"Spray/diameter", "100"}, {"SizeValue", "0.5"}}, 50},
+        // The bristles spread over the tip times their scale.
+        {"hairybrush", {{"brush_definition", AutoTip("", " diameter=\"10\"")}, {"HairyBristle/scale", "5"}}, 50},
+        {"hairybrush", {{"HairyBristle/scale", "5"}}, -1},
+        {"deformbrush", {{"Brush/diameter", "80"}, {"Brush/scale", "1.5"}}, 120},
+        {"deformbrush", {{"Brush/diameter", "358"}}, 358},
+        {"gridbrush", {{"Grid/gridWidth", "25"}, {"Grid/gridHeight", "40"}, {"Grid/scale", "2"}}, 80},
+        {"gridbrush", {{"Grid/gridWidth", "20"}}, 20},
+        {"dynabrush", {{"Dyna/diameter", "3"}, {"Dyna/circleRadius", "20"}}, 3},
+        // Another engine's keys are not read.
+        {"sketchbrush", {{"brush_definition", particle}, {"Spray/diameter", "250"}, {"Dyna/diameter", "9"}}, 3},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(PresetXml("x", c.engine, c.settings));
+        EXPECT_FLOAT_EQ(mapped.p().size, c.size) << c.engine << " " << c.settings.front().first;
+        EXPECT_EQ(mapped.notes(), "Krita's \"" + std::string(c.engine) + "\"" + pen_note) << c.engine;
     }
 }
 
@@ -756,11 +1178,44 @@ TEST(MapPreset, NotesFollowTheStepOrder) {
               "star-shaped auto tip drawn round\n"
               "auto tip randomness (grain) dropped\n"
               "auto spacing kept at its fixed value: the tip size is unknown\n"
-
-              "tip rotation by pressure dropped\n"
               "tip rotation by tilt dropped\n"
+              "tip rotation by pressure dropped\n"
               "pattern texturing mode 3 (height/lightness family) applied as plain grain\n" +
                   std::string(kSmudgeNote) + "\nper-dab tip mirroring dropped");
+
+    const std::string dynamics = Brush(
+        {
+            {"Texture/Pattern/Enabled", "true"},
+            {"Texture/Pattern/PatternFileName", "p.png"},
+            {"Texture/Pattern/Contrast", "0.5"},
+            {"Pressurev", "true"},
+            {"PressureSharpness", "true"},
+            {"PressureSoftness", "true"},
+            {"PressureRatio", "true"},
+            {"RatioSensor", "<params id=\"speed\"/>"},
+            {"PressureRotation", "true"},
+            {"RotationSensor",
+             "<params><ChildSensor id=\"rotation\"/><ChildSensor id=\"drawingangle\" lockedAngleMode=\"1\"/></params>"},
+            {"OpacitySensor", "<params id=\"fade\"/>"},
+            {"PressureSpacing", "true"},
+            {"SpacingSensor", "<params id=\"pressure\"/>"},
+            {"PressureSize", "true"},
+            {"SizeSensor", "<params id=\"xtilt\"/>"},
+            {"CompositeOp", "multiply"},
+        },
+        EmbeddedResource("patterns", "p.png", fixtures::EncodePng(1, 1, 1, {0})));
+    EXPECT_EQ(Mapped(dynamics).notes(),
+              "blending mode \"multiply\" painted as normal\n"
+              "size by tilt dropped\n"
+              "spacing by pressure dropped\n"
+              "opacity by fade dropped\n"
+              "locked drawing angle followed throughout the stroke\n"
+              "tip rotation by pen rotation dropped\n"
+              "ratio by speed dropped\n"
+              "softness dropped\n"
+              "sharpness dropped\n"
+              "colour dynamics dropped\n"
+              "texture brightness/contrast/cutoff dropped");
 
     const std::string image =
         PresetXml("x", "hairy",
@@ -780,12 +1235,13 @@ TEST(MapPreset, NotesFollowTheStepOrder) {
                       {"Scattering/AxisY", "false"},
                       {"Texture/Pattern/Enabled", "true"},
                       {"Texture/Pattern/Name", "gone.png"},
-                      {"brush_definition", ImageTip("h.gih")},
+                      {"brush_definition", ImageTip("h.gih", " preserveLightness=\"1\"")},
                   },
                   EmbeddedResource("brushes", "h.gih", fixtures::GimpHose("h", "3", {GimpBrush(1, 1, 1, {1})})));
     EXPECT_EQ(Mapped(image).notes(),
               "Krita's \"hairy\" engine has no Velmo equivalent: its size, tip and curves came over as a pen\n"
               "an animated tip (a .gih hose) stamps only its first frame\n"
+              "lightness-map tip drawn as a mask\n"
               "size by distance dropped\n"
               "opacity by time dropped\n"
               "flow by fade dropped\n"
@@ -1001,18 +1457,43 @@ TEST(MapPreset, SensorsTheRecordCannotCarryAreNoted) {
         {"scatter by tilt direction",
          {{"PressureScatter", "true"}, {"ScatterSensor", one("ascension")}, {"ScatterValue", "1"}},
          0,
-         "scatter by ascension dropped"},
+         "scatter by tilt dropped"},
+        {"ids in words",
+         {{"PressureSize", "true"},
+          {"SizeSensor",
+           "<params id=\"sensorslist\"><ChildSensor id=\"rotation\"/><ChildSensor id=\"pressurein\"/><ChildSensor "
+           "id=\"declination\"/></params>"}},
+         0,
+         "size by pen rotation dropped\nsize by pressure in dropped\nsize by tilt dropped"},
+        // Nothing in the record follows the pen for spacing, pressure included.
+        {"spacing by pressure",
+         {{"PressureSpacing", "true"}, {"SpacingSensor", "<params id=\"pressure\"/>"}},
+         0,
+         "spacing by pressure dropped"},
+        {"spacing, curve box off",
+         {{"PressureSpacing", "true"}, {"SpacingUseCurve", "false"}, {"SpacingSensor", "<params id=\"pressure\"/>"}},
+         0,
+         ""},
+        {"spacing switched off", {{"PressureSpacing", "false"}, {"SpacingSensor", "<params id=\"pressure\"/>"}}, 0, ""},
+        // The pixel brush's opacity has no switch: its sensors count unasked.
+        {"opacity without its switch", {{"OpacitySensor", one("speed")}}, 0, "opacity by speed dropped"},
+        {"opacity, curve box off", {{"OpacitySensor", one("speed")}, {"OpacityUseCurve", "false"}}, 0, ""},
         // Rotation has its own notes.
-        {"rotation by speed", {{"PressureRotation", "true"}, {"RotationSensor", one("speed")}}, 0, ""},
+        {"rotation by speed",
+         {{"PressureRotation", "true"}, {"RotationSensor", one("speed")}},
+         0,
+         "tip rotation by speed dropped"},
         {"families in step order",
          {{"PressureScatter", "true"},
           {"ScatterSensor", one("time")},
           {"PressureFlow", "true"},
           {"FlowSensor", one("speed")},
+          {"PressureSpacing", "true"},
+          {"SpacingSensor", one("fade")},
           {"PressureSize", "true"},
-          {"SizeSensor", one("declination")}},
+          {"SizeSensor", one("distance")}},
          0,
-         "size by declination dropped\nflow by speed dropped\nscatter by time dropped"},
+         "size by distance dropped\nspacing by fade dropped\nflow by speed dropped\nscatter by time dropped"},
     };
     for (const Case& c : cases) {
         Mapped mapped(Brush(c.settings));

@@ -33,8 +33,9 @@ Bytes ThreePixels(uint8_t depth, uint8_t colour_type, const Bytes& row, const st
 
 TEST(DecodePng, EveryLayoutKeepsItsChannelsAndGivesTheSameGrey) {
     // Two pictures.  Colours: red, green, blue, whose luma is 76, 149, 28.
-    // Greys: 0, 100, 255.  An opaque tip is the darkness (255 - luma); a tip
-    // with any transparency is its alpha; a pattern is the luma.
+    // Greys: 0, 100, 255.  A tip in greys only is its darkness times alpha;
+    // an opaque colour tip is its darkness (255 - luma), one with any
+    // transparency its alpha; a pattern is the luma.
     const PngChunk palette{"PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255}};
     const Bytes colour_tip = {179, 106, 227}, colour_pattern = {76, 149, 28};
     const Bytes grey_tip = {255, 155, 0}, grey_pattern = {0, 100, 255};
@@ -56,14 +57,14 @@ TEST(DecodePng, EveryLayoutKeepsItsChannelsAndGivesTheSameGrey) {
         {"grey of 16 bits", ThreePixels(16, 0, {0x00, 0xFF, 0x64, 0x01, 0xFF, 0xFF}), 1, grey_tip, grey_pattern},
         // Bits 0 1 1 stretch to 0, 255, 255.
         {"grey of 1 bit", ThreePixels(1, 0, {0x60}), 1, {255, 0, 0}, {0, 255, 255}},
-        {"grey and alpha", ThreePixels(8, 4, {0, 255, 100, 128, 255, 0}), 2, {255, 128, 0}, grey_pattern},
+        {"grey and alpha", ThreePixels(8, 4, {0, 255, 100, 128, 255, 0}), 2, {255, 155 * 128 / 255, 0}, grey_pattern},
         {"RGBA", ThreePixels(8, 6, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0}), 4, {255, 128, 0}, colour_pattern},
         // tRNS: grey 100, or pure green, is transparent; palette entries
         // 0 and 1 have alpha 255 and 64, entry 2 none given, so opaque.
         {"grey with a transparent grey",
          ThreePixels(8, 0, {0, 100, 255}, {{"tRNS", {0, 100}}}),
          2,
-         {255, 0, 255},
+         {255, 0, 0},
          grey_pattern},
         {"RGB with a transparent colour",
          ThreePixels(8, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255}, {{"tRNS", {0, 0, 0, 255, 0, 0}}}),

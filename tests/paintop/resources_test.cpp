@@ -201,10 +201,11 @@ TEST(LoadPresetTip, LoadsChargesAndReportsItsTipCount) {
 }
 
 TEST(LoadPresetTip, PassesTheColourAsMaskFlag) {
-    // One colour pixel: white and opaque is no paint as a mask, full paint by alpha.
-    Loader loader("brushes", "c.gbr", GimpBrush(1, 1, 4, {255, 255, 255, 255}));
+    // One colour pixel: light yellow and opaque is little paint as a mask
+    // (255 - luma 226), full paint by alpha.
+    Loader loader("brushes", "c.gbr", GimpBrush(1, 1, 4, {255, 255, 0, 255}));
     ASSERT_EQ(LoadPresetTip(loader.source(), "c.gbr", true, loader.brush, nullptr), TipOutcome::Loaded);
-    EXPECT_EQ(loader.brush.tip.pixels, Bytes{0});
+    EXPECT_EQ(loader.brush.tip.pixels, Bytes{29});
     ASSERT_EQ(LoadPresetTip(loader.source(), "c.gbr", false, loader.brush, nullptr), TipOutcome::Loaded);
     EXPECT_EQ(loader.brush.tip.pixels, Bytes{255});
 }

@@ -22,7 +22,7 @@ void AppendLittleEndian32(Bytes& out, uint32_t value) {
 }
 
 Bytes GimpBrush(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const Bytes& pixels, const std::string& name,
-                uint32_t version) {
+                uint32_t version, uint32_t spacing) {
     Bytes out;
     uint32_t header_size = 28 + (name.empty() ? 0 : uint32_t(name.size()) + 1);
     AppendBigEndian32(out, header_size);
@@ -31,7 +31,7 @@ Bytes GimpBrush(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const
     AppendBigEndian32(out, height);
     AppendBigEndian32(out, bytes_per_pixel);
     out.insert(out.end(), {'G', 'I', 'M', 'P'});
-    AppendBigEndian32(out, 25);  // spacing, never read
+    AppendBigEndian32(out, spacing);
     if (!name.empty()) {
         out.insert(out.end(), name.begin(), name.end());
         out.push_back(0);

@@ -13,10 +13,10 @@ using Bytes = std::vector<uint8_t>;
 
 // ---- GIMP tips -----------------------------------------------------------
 // A GIMP brush: 28-byte big-endian header (header size, version, width,
-// height, bytes per pixel, "GIMP", spacing), the name plus a NUL when a
-// name is given, then the pixels.
+// height, bytes per pixel, "GIMP", spacing in percent), the name plus a
+// NUL when a name is given, then the pixels.
 Bytes GimpBrush(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const Bytes& pixels,
-                const std::string& name = "", uint32_t version = 2);
+                const std::string& name = "", uint32_t version = 2, uint32_t spacing = 25);
 // A GIMP pattern: 24-byte big-endian header (header size, version, width,
 // height, bytes per pixel, "GPAT"), the name and its NUL, then the pixels.
 Bytes GimpPattern(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, const Bytes& pixels,

@@ -18,10 +18,15 @@ bool ImportBareTip(std::string_view path, std::span<const uint8_t> bytes, Import
     brush.params.kind = VELMO_KIND_BRUSH;
     brush.params.has_tip = 1;
     brush.params.size = float(std::max(brush.tip.width, brush.tip.height));
+    // The header's spacing is in percent of the tip's size, as the record's is
+    // in fractions of it.
+    if (const auto percent = GimpTipSpacing(FileNameOf(path), bytes)) brush.params.spacing = float(*percent) / 100.0f;
     if (tip_count > 1) {
         AddNote(brush.params, "a hose of " + DecimalText(tip_count) + " tips: the first one is used");
     }
-    AddNote(brush.params, "a bare tip file carries no settings: size is the tip's own, the rest are Velmo's defaults");
+    AddNote(brush.params,
+            "a bare tip file carries only its spacing: size is the tip's own, the rest are Velmo's "
+            "defaults");
     return true;
 }
 

@@ -13,6 +13,13 @@ namespace velmo {
 namespace {
 
 constexpr uint64_t kGimpHeaderMinimum = 28;
+constexpr uint64_t kGimpSpacingOffset = 24;
+
+// Darkness times alpha: what a grey tip, or a colour tip read as a mask,
+// paints.
+uint8_t DarknessTimesAlpha(uint32_t grey, uint32_t alpha) { return uint8_t((255 - grey) * alpha / 255); }
+
+bool IsGrey(uint8_t r, uint8_t g, uint8_t b) { return r == g && g == b; }
 
 }  // namespace
 
@@ -46,10 +53,16 @@ bool ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane
     if (bytes_per_pixel == 1) {
         std::memcpy(out, source, grey.size());
     } else {
+        // A tip drawn in greys only is a mask whatever the flag says.
+        bool all_grey = true;
+        for (size_t i = 0; i < grey.size() && all_grey; ++i) {
+            all_grey = IsGrey(source[4 * i], source[4 * i + 1], source[4 * i + 2]);
+        }
         for (size_t i = 0; i < grey.size(); ++i) {
             const uint8_t* rgba = source + 4 * i;
-            uint32_t alpha = rgba[3];
-            out[i] = color_as_mask ? uint8_t((255 - Luma(rgba[0], rgba[1], rgba[2])) * alpha / 255) : uint8_t(alpha);
+            out[i] = all_grey        ? DarknessTimesAlpha(rgba[0], rgba[3])
+                     : color_as_mask ? DarknessTimesAlpha(Luma(rgba[0], rgba[1], rgba[2]), rgba[3])
+                                     : rgba[3];
         }
     }
     plane.width = int32_t(width);
@@ -81,8 +94,19 @@ static bool LoadPngTip(std::string_view file_name, std::span<const uint8_t> byte
     if (!DecodePng(bytes, image)) return false;
     PlanePixels grey(size_t(image.width) * size_t(image.height));
     uint8_t* out = grey.data();
-    // A tip with any transparency is its alpha; an opaque one, its darkness.
-    if (AnyTransparent(image)) {
+    // A tip in greys only is its darkness times its alpha; a colour tip
+    // with any transparency is its alpha, an opaque one its darkness.
+    bool all_grey = image.channels <= 2;
+    if (!all_grey) {
+        all_grey = true;
+        ForEachRgba(image, [&all_grey](size_t, uint8_t r, uint8_t g, uint8_t b, uint8_t) {
+            all_grey = all_grey && IsGrey(r, g, b);
+        });
+    }
+    if (all_grey) {
+        ForEachRgba(image,
+                    [out](size_t i, uint8_t r, uint8_t, uint8_t, uint8_t a) { out[i] = DarknessTimesAlpha(r, a); });
+    } else if (AnyTransparent(image)) {
         ForEachRgba(image, [out](size_t i, uint8_t, uint8_t, uint8_t, uint8_t a) { out[i] = a; });
     } else {
         ForEachRgba(image, [out](size_t i, uint8_t r, uint8_t g, uint8_t b, uint8_t) {
@@ -94,6 +118,24 @@ static bool LoadPngTip(std::string_view file_name, std::span<const uint8_t> byte
     plane.pixels = std::move(grey);
     if (name != nullptr) *name = FileStemOf(file_name);
     return true;
+}
+
+std::optional<uint32_t> GimpTipSpacing(std::string_view file_name, std::span<const uint8_t> bytes) {
+    const std::string extension = FileExtensionOf(file_name);
+    uint64_t start = 0;
+    if (extension == "gih") {
+        // The first tip follows the name line and the parameter line.
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const size_t first_line_end = text.find('\n');
+        if (first_line_end == std::string_view::npos) return std::nullopt;
+        const size_t second_line_end = text.find('\n', first_line_end + 1);
+        if (second_line_end == std::string_view::npos) return std::nullopt;
+        start = second_line_end + 1;
+    } else if (extension != "gbr") {
+        return std::nullopt;
+    }
+    if (bytes.size() < start || bytes.size() - start < kGimpHeaderMinimum) return std::nullopt;
+    return ReadBigEndian32(bytes, start + kGimpSpacingOffset);
 }
 
 bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name,

@@ -33,8 +33,6 @@ std::string AttributeText(std::string_view text, std::string_view tag, std::stri
     return value;
 }
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
 std::string ImagesRunOutNote(std::string_view what, std::string_view file_name) {
     return std::string(what) + " \"" + std::string(file_name) +
            "\" left out: this file's images run past what one import holds";
@@ -50,6 +48,13 @@ uint32_t EngineClass(const PresetSettings& xml, std::string_view engine, VelmoBr
     AddNote(p, "Krita's \"" + std::string(engine) +
                    "\" engine has no Velmo equivalent: its size, tip and curves came over as a pen");
     return VELMO_KIND_PEN;
+}
+
+// Blending modes the record paints as they are: normal paint and erasing.
+void NoteBlendingMode(const PresetSettings& xml, VelmoBrushParams& p) {
+    const std::string mode = ParamText(xml, "CompositeOp");
+    if (mode.empty() || mode == "normal" || mode == "svg:src-over" || mode == "erase") return;
+    AddNote(p, "blending mode \"" + mode + "\" painted as normal");
 }
 
 void MapAutoTip(std::string_view definition, float scale, float reduced_angle, VelmoBrushParams& p) {
@@ -92,6 +97,12 @@ void MapTipImage(std::string_view definition, float scale, float reduced_angle, 
         case TipOutcome::Loaded: {
             p.size = float(std::max(brush.tip.width, brush.tip.height)) * scale;
             if (tip_count > 1) AddNote(p, "an animated tip (a .gih hose) stamps only its first frame");
+            // The tip's lightness shading the paint, written by two
+            // generations of the format.
+            if (ReadAttributeNumber(definition, "Brush", "preserveLightness", 0.0f) != 0.0f ||
+                ReadAttributeNumber(definition, "Brush", "brushApplication", 0.0f) == 2.0f) {
+                AddNote(p, "lightness-map tip drawn as a mask");
+            }
             // A tip turned by whole quarter turns is stored upright; any other
             // angle stays on the record.
             const float degrees = std::fmod(reduced_angle * kDegreesPerRadian, 360.0f);
@@ -114,6 +125,41 @@ void MapTipImage(std::string_view definition, float scale, float reduced_angle, 
     }
 }
 
+// Sensors whose effect a family's record fields carry: the pressure curve,
+// for size and scatter the random variation, for rotation the random turn
+// and the stroke's direction.
+constexpr std::string_view kSizeCarries[] = {"pressure", "fuzzy", "fuzzystroke"};
+constexpr std::string_view kOpacityCarries[] = {"pressure"};
+constexpr std::string_view kScatterCarries[] = {"pressure", "fuzzy", "fuzzystroke"};
+constexpr std::string_view kRotationCarries[] = {"fuzzy", "fuzzystroke", "drawingangle"};
+constexpr std::span<const std::string_view> kNothingCarried;
+
+// How a note names a sensor: its id in words, the four tilt sensors under
+// one word.
+std::string SensorWord(std::string_view id) {
+    if (id == "xtilt" || id == "ytilt" || id == "ascension" || id == "declination" || id.starts_with("tilt")) {
+        return "tilt";
+    }
+    if (id == "rotation") return "pen rotation";
+    if (id == "drawingangle") return "drawing angle";
+    if (id == "tangentialpressure") return "tangential pressure";
+    if (id == "pressurein") return "pressure in";
+    if (id == "fuzzystroke") return "fuzzy stroke";
+    return std::string(id);
+}
+
+// One note per sensor that shapes a family and that the record cannot
+// carry ("size by speed dropped"); a word is noted once.
+void NoteDroppedSensors(const PresetSettings& xml, std::string_view family, std::string_view label,
+                        std::span<const std::string_view> carried, bool always_on, VelmoBrushParams& p) {
+    if (!FamilySensorsApply(xml, family, always_on)) return;
+    const std::string description = ParamText(xml, std::string(family) + "Sensor");
+    for (std::string_view id : SensorIds(description)) {
+        if (std::find(carried.begin(), carried.end(), id) != carried.end()) continue;
+        AddNote(p, std::string(label) + " by " + SensorWord(id) + " dropped");
+    }
+}
+
 void MapScatter(const PresetSettings& xml, VelmoBrushParams& p) {
     const float value = ReadParamNumber(xml, "ScatterValue", 0.0f);
     // "ScatterUseCurve" is only the option's curve box: the switch alone decides.
@@ -129,15 +175,31 @@ void MapRotation(const PresetSettings& xml, VelmoBrushParams& p) {
     CurvePoints scratch{};
     bool fuzzy = false, drawing_angle = false;
     ReadPressureSensor(sensor, scratch, &fuzzy, &drawing_angle);
-    const bool on = ReadParamBool(xml, "PressureRotation", false);
+    const bool applies = FamilySensorsApply(xml, "Rotation", false);
     const float value = ReadParamNumber(xml, "RotationValue", 1.0f);
-    p.angle_jitter = on && fuzzy ? value : 0.0f;
-    if (!on) return;
-    if (drawing_angle) p.follow_stroke = 1;
-    if (!fuzzy && !drawing_angle && Contains(sensor, "id=\"pressure\"")) {
-        AddNote(p, "tip rotation by pressure dropped");
+    p.angle_jitter = applies && fuzzy ? value : 0.0f;
+    if (!applies) return;
+    if (drawing_angle) {
+        p.follow_stroke = 1;
+        // The tip keeps this many degrees from the stroke's direction.
+        const float offset = ConvertNumber(SensorAttribute(sensor, "drawingangle", "angleOffset").value_or(""), 0.0f);
+        if (offset != 0.0f) p.angle = std::fmod(p.angle + offset, 360.0f);
+        if (ConvertNumber(SensorAttribute(sensor, "drawingangle", "lockedAngleMode").value_or(""), 0.0f) != 0.0f) {
+            AddNote(p, "locked drawing angle followed throughout the stroke");
+        }
     }
-    if (Contains(sensor, "id=\"tilt")) AddNote(p, "tip rotation by tilt dropped");
+    NoteDroppedSensors(xml, "Rotation", "tip rotation", kRotationCarries, false, p);
+}
+
+// Whether the pattern's brightness, contrast or cutoff differ from what
+// leaves it as it is.  A cutoff counts only when its policy is on and its
+// range is narrower than the whole 0..255.
+bool TextureAdjusted(const PresetSettings& xml) {
+    const bool cutoff = ReadParamNumber(xml, "Texture/Pattern/CutoffPolicy", 0.0f) != 0.0f &&
+                        (ReadParamNumber(xml, "Texture/Pattern/CutoffLeft", 0.0f) > 0.0f ||
+                         ReadParamNumber(xml, "Texture/Pattern/CutoffRight", 255.0f) < 255.0f);
+    return cutoff || ReadParamNumber(xml, "Texture/Pattern/Brightness", 0.0f) != 0.0f ||
+           ReadParamNumber(xml, "Texture/Pattern/Contrast", 1.0f) != 1.0f;
 }
 
 void MapTexture(const PresetSettings& xml, ResourceSource& source, ImportedBrush& brush) {
@@ -166,6 +228,7 @@ void MapTexture(const PresetSettings& xml, ResourceSource& source, ImportedBrush
                 AddNote(p, "pattern texturing mode " + DecimalText(mode) +
                                " (height/lightness family) applied as plain grain");
             }
+            if (TextureAdjusted(xml)) AddNote(p, "texture brightness/contrast/cutoff dropped");
             break;
         }
         case TipOutcome::Unreadable:
@@ -179,11 +242,18 @@ void MapTexture(const PresetSettings& xml, ResourceSource& source, ImportedBrush
     }
 }
 
+// A dab lays the picked-up colour at the smudge rate s, then the paint
+// colour at c x max(1 - s, 0.2), c being the colour rate when its option is
+// on and 0 otherwise.  What stays of the canvas colour is the blend; how far
+// the picked-up colour travels is the persistence.
 void MapSmudge(const PresetSettings& xml, VelmoBrushParams& p) {
-    const float smudge = ReadParamNumber(xml, "SmudgeRateValue", -1.0f);
-    const float color = ReadParamNumber(xml, "ColorRateValue", -1.0f);
-    if (color >= 0.0f) p.persistence = 1.0f - color;
-    if (smudge >= 0.0f) p.blend = color >= 0.0f ? smudge * (1.0f - color) : smudge;
+    const float smudge = std::clamp(ReadParamNumber(xml, "SmudgeRateValue", 1.0f), 0.0f, 1.0f);
+    const float color = ReadParamBool(xml, "PressureColorRate", false)
+                            ? std::clamp(ReadParamNumber(xml, "ColorRateValue", 1.0f), 0.0f, 1.0f)
+                            : 0.0f;
+    const float effective_color = color * std::max(1.0f - smudge, 0.2f);
+    p.blend = 1.0f - effective_color;
+    p.persistence = smudge;
     AddNote(p,
             "Krita's color smudge engine came over as a marker: smudge length, smear/dulling mode and paint "
             "thickness are approximated");
@@ -247,31 +317,66 @@ void StoreCurve(const CurvePoints& points, uint32_t count, float (&field)[16][2]
     field_count = count;
 }
 
-// Sensors whose effect a family's record fields carry: the pressure curve,
-// and for size and scatter the random variation.
-constexpr std::string_view kSizeCarries[] = {"pressure", "fuzzy", "fuzzystroke"};
-constexpr std::string_view kOpacityCarries[] = {"pressure"};
-constexpr std::string_view kScatterCarries[] = {"pressure", "fuzzy", "fuzzystroke"};
+// Engines that build their opacity and flow options without a switch:
+// both always shape the dab, whatever "PressureOpacity" says or leaves out.
+bool OpacityAndFlowAlwaysOn(std::string_view engine) { return engine == "paintbrush" || engine == "tangentnormal"; }
 
-// How a note names a sensor: its id, split into words where the id runs
-// them together, with the tilt sensors under one word.
-std::string SensorWord(std::string_view id) {
-    if (id == "xtilt" || id == "ytilt" || id.starts_with("tilt")) return "tilt";
-    if (id == "drawingangle") return "drawing angle";
-    if (id == "tangentialpressure") return "tangential pressure";
-    if (id == "fuzzystroke") return "fuzzy stroke";
-    return std::string(id);
+// Engines that keep their size in settings of their own rather than in the
+// brush tip: the spray area, the deform and dyna brushes' diameters, the
+// grid's larger cell side; the bristle brush scales its tip.  A value that
+// is not above 0 leaves the tip's size.
+void MapEngineSize(const PresetSettings& xml, std::string_view engine, VelmoBrushParams& p) {
+    float size = 0.0f;
+    if (engine == "spraybrush") {
+        size = ReadParamNumber(xml, "Spray/diameter", 0.0f) * ReadParamNumber(xml, "Spray/scale", 1.0f);
+    } else if (engine == "deformbrush") {
+        size = ReadParamNumber(xml, "Brush/diameter", 0.0f) * ReadParamNumber(xml, "Brush/scale", 1.0f);
+    } else if (engine == "gridbrush") {
+        size = std::max(ReadParamNumber(xml, "Grid/gridWidth", 0.0f), ReadParamNumber(xml, "Grid/gridHeight", 0.0f)) *
+               ReadParamNumber(xml, "Grid/scale", 1.0f);
+    } else if (engine == "dynabrush") {
+        size = ReadParamNumber(xml, "Dyna/diameter", 0.0f);
+    } else if (engine == "hairybrush" && p.size > 0.0f) {
+        size = p.size * ReadParamNumber(xml, "HairyBristle/scale", 1.0f);
+    }
+    if (size > 0.0f && std::isfinite(size)) p.size = size;
 }
 
-// One note per sensor that drives a switched-on family and that the record
-// cannot carry ("size by speed dropped"); a word is noted once.
-void NoteDroppedSensors(const PresetSettings& xml, std::string_view family, std::string_view label,
-                        std::span<const std::string_view> carried, VelmoBrushParams& p) {
-    if (!ReadParamBool(xml, "Pressure" + std::string(family), false)) return;
-    const std::string description = ParamText(xml, std::string(family) + "Sensor");
-    for (std::string_view id : SensorIds(description)) {
-        if (std::find(carried.begin(), carried.end(), id) != carried.end()) continue;
-        AddNote(p, std::string(label) + " by " + SensorWord(id) + " dropped");
+// How far a random sensor varies the size: the span of the curve it is read
+// through (the family's common curve when it shares one), clamped to 0..1;
+// 0.5 when the sensor has no curve, 0 without a random sensor.
+float RandomSizeSpan(const PresetSettings& xml) {
+    const std::string description = ParamText(xml, "SizeSensor");
+    CurvePoints points{};
+    SensorCurve random = FindSensorCurve(description, "fuzzy", points);
+    if (!random.present) random = FindSensorCurve(description, "fuzzystroke", points);
+    if (!random.present) return 0.0f;
+    uint32_t count = random.count;
+    if (FamilyUsesCommonCurve(xml, "Size")) {
+        CurvePoints common{};
+        const uint32_t common_count = ParseCurvePoints(ParamText(xml, "SizecommonCurve"), common);
+        if (common_count > 0) {
+            std::copy(&common[0][0], &common[0][0] + 2 * common_count, &points[0][0]);
+            count = common_count;
+        }
+    }
+    if (count == 0) return 0.5f;
+    float lowest = points[0][1], highest = points[0][1];
+    for (uint32_t i = 1; i < count; ++i) {
+        lowest = std::min(lowest, points[i][1]);
+        highest = std::max(highest, points[i][1]);
+    }
+    return std::clamp(highest - lowest, 0.0f, 1.0f);
+}
+
+// Options that change the dab's edge or colour, which the record has no
+// field for: one note each, when the option is switched on.
+void NoteTipAndColourOptions(const PresetSettings& xml, VelmoBrushParams& p) {
+    if (ReadParamBool(xml, "PressureSoftness", false)) AddNote(p, "softness dropped");
+    if (ReadParamBool(xml, "PressureSharpness", false)) AddNote(p, "sharpness dropped");
+    if (ReadParamBool(xml, "Pressureh", false) || ReadParamBool(xml, "Pressures", false) ||
+        ReadParamBool(xml, "Pressurev", false)) {
+        AddNote(p, "colour dynamics dropped");
     }
 }
 
@@ -300,9 +405,11 @@ void MapPreset(std::string_view text, std::string_view fallback_name, ResourceSo
     } else if (ReadParamBool(xml, "PaintOpSettings/isAirbrushing", false)) {
         AddNote(p, "airbrush timing on a smudge/eraser brush dropped");
     }
+    NoteBlendingMode(xml, p);
 
     const AutoSpacing auto_spacing =
         engine == kQuickBrushEngine ? MapQuickBrushTip(xml, p) : MapBrushTip(xml, source, brush);
+    MapEngineSize(xml, engine, p);
 
     const float size_factor = ReadParamNumber(xml, "SizeValue", 1.0f);
     if (p.size > 0.0f && size_factor > 0.0f && size_factor != 1.0f) p.size *= size_factor;
@@ -311,31 +418,34 @@ void MapPreset(std::string_view text, std::string_view fallback_name, ResourceSo
     CurvePoints size_points{};
     StoreCurve(size_points, ReadSensorCurve(xml, "Size", size_points, nullptr, nullptr), p.size_curve,
                p.size_curve_count);
-    NoteDroppedSensors(xml, "Size", "size", kSizeCarries, p);
+    NoteDroppedSensors(xml, "Size", "size", kSizeCarries, false, p);
+    NoteDroppedSensors(xml, "Spacing", "spacing", kNothingCarried, false, p);
 
     p.opacity = ReadParamNumber(xml, "OpacityValue", -1.0f);
     p.flow = ReadParamNumber(xml, "FlowValue", -1.0f);
 
     // A flow curve stands in when the preset has no opacity curve.
+    const bool opacity_always_on = OpacityAndFlowAlwaysOn(engine);
     CurvePoints opacity_points{};
-    uint32_t opacity_count = ReadSensorCurve(xml, "Opacity", opacity_points, nullptr, nullptr);
-    if (opacity_count == 0) opacity_count = ReadSensorCurve(xml, "Flow", opacity_points, nullptr, nullptr);
+    uint32_t opacity_count = ReadSensorCurve(xml, "Opacity", opacity_points, nullptr, nullptr, opacity_always_on);
+    if (opacity_count == 0) {
+        opacity_count = ReadSensorCurve(xml, "Flow", opacity_points, nullptr, nullptr, opacity_always_on);
+    }
     StoreCurve(opacity_points, opacity_count, p.opacity_curve, p.opacity_curve_count);
-    NoteDroppedSensors(xml, "Opacity", "opacity", kOpacityCarries, p);
-    NoteDroppedSensors(xml, "Flow", "flow", kOpacityCarries, p);
+    NoteDroppedSensors(xml, "Opacity", "opacity", kOpacityCarries, opacity_always_on, p);
+    NoteDroppedSensors(xml, "Flow", "flow", kOpacityCarries, opacity_always_on, p);
 
     MapScatter(xml, p);
-    NoteDroppedSensors(xml, "Scatter", "scatter", kScatterCarries, p);
+    NoteDroppedSensors(xml, "Scatter", "scatter", kScatterCarries, false, p);
     MapRotation(xml, p);
 
     const float ratio = ReadParamNumber(xml, "RatioValue", 1.0f);
     if (ReadParamBool(xml, "PressureRatio", false) && std::fabs(ratio - 1.0f) > 0.02f) p.roundness *= ratio;
+    NoteDroppedSensors(xml, "Ratio", "ratio", kNothingCarried, false, p);
 
-    bool size_fuzzy = false;
-    CurvePoints scratch{};
-    ReadPressureSensor(ParamText(xml, "SizeSensor"), scratch, &size_fuzzy, nullptr);
-    p.size_jitter = ReadParamBool(xml, "PressureSize", false) && size_fuzzy ? 0.5f : 0.0f;
+    p.size_jitter = FamilySensorsApply(xml, "Size", false) ? RandomSizeSpan(xml) : 0.0f;
 
+    NoteTipAndColourOptions(xml, p);
     MapTexture(xml, source, brush);
 
     if (engine == "colorsmudge") MapSmudge(xml, p);

@@ -68,32 +68,58 @@ uint32_t ParseCurvePoints(std::string_view text, CurvePoints& points) {
     return kMaxCurvePointsKept;
 }
 
+SensorCurve FindSensorCurve(std::string_view description, std::string_view id, CurvePoints& points) {
+    std::string key(kIdOpen);
+    key.append(id).append(1, '"');
+    const size_t at = description.find(key);
+    if (at == std::string_view::npos) return {};
+    const size_t tag_end = description.find('>', at);
+    if (tag_end == std::string_view::npos) return {};
+    if (description[tag_end - 1] == '/') return {true, 0};  // self-closing: no curve
+
+    const size_t curve = description.find(kCurveOpen, tag_end);
+    if (curve == std::string_view::npos) return {true, 0};
+    const size_t curve_end = description.find(kCurveClose, curve);
+    if (curve_end == std::string_view::npos) return {true, 0};
+    // A curve after the sensor's own end, or after the start of another
+    // sensor, belongs to that later sensor.
+    for (std::string_view boundary : {kChildSensorClose, kParamsClose, kIdOpen}) {
+        const size_t found = description.find(boundary, tag_end);
+        if (found != std::string_view::npos && found < curve) return {true, 0};
+    }
+    const size_t text = curve + kCurveOpen.size();
+    return {true, ParseCurvePoints(description.substr(text, curve_end - text), points)};
+}
+
+std::optional<std::string> SensorAttribute(std::string_view description, std::string_view id,
+                                           std::string_view attribute) {
+    std::string key(kIdOpen);
+    key.append(id).append(1, '"');
+    const size_t at = description.find(key);
+    if (at == std::string_view::npos) return std::nullopt;
+    const size_t tag_start = description.rfind('<', at);
+    const size_t tag_end = description.find('>', at);
+    if (tag_start == std::string_view::npos || tag_end == std::string_view::npos) return std::nullopt;
+    const std::string_view tag = description.substr(tag_start, tag_end - tag_start);
+    // Attributes come in any order; each follows a blank.
+    std::string pattern(1, ' ');
+    pattern.append(attribute).append("=\"");
+    const size_t found = tag.find(pattern);
+    if (found == std::string_view::npos) return std::nullopt;
+    const size_t value = found + pattern.size();
+    const size_t quote = tag.find('"', value);
+    if (quote == std::string_view::npos) return std::nullopt;
+    return std::string(tag.substr(value, quote - value));
+}
+
 uint32_t ReadPressureSensor(std::string_view description, CurvePoints& points, bool* fuzzy, bool* drawing_angle) {
     if (fuzzy != nullptr) {
         *fuzzy = Contains(description, "id=\"fuzzy\"") || Contains(description, "id=\"fuzzystroke\"");
     }
     if (drawing_angle != nullptr) *drawing_angle = Contains(description, "id=\"drawingangle\"");
-
-    const size_t pressure = description.find("id=\"pressure\"");
-    if (pressure == std::string_view::npos) return 0;
-    const size_t tag_end = description.find('>', pressure);
-    if (tag_end == std::string_view::npos) return 0;
-    if (description[tag_end - 1] == '/') return LinearDefault(points);  // self-closing: no curve
-
-    const size_t curve = description.find(kCurveOpen, tag_end);
-    if (curve == std::string_view::npos) return LinearDefault(points);
-    const size_t curve_end = description.find(kCurveClose, curve);
-    if (curve_end == std::string_view::npos) return LinearDefault(points);
-    // A curve after the pressure sensor's own end, or after the start of
-    // another sensor, belongs to that later sensor.
-    for (std::string_view boundary : {kChildSensorClose, kParamsClose, kIdOpen}) {
-        const size_t found = description.find(boundary, tag_end);
-        if (found != std::string_view::npos && found < curve) return LinearDefault(points);
-    }
-
-    const size_t text = curve + kCurveOpen.size();
-    const uint32_t count = ParseCurvePoints(description.substr(text, curve_end - text), points);
-    return count > 0 ? count : LinearDefault(points);
+    const SensorCurve pressure = FindSensorCurve(description, "pressure", points);
+    if (!pressure.present) return 0;
+    return pressure.count > 0 ? pressure.count : LinearDefault(points);
 }
 
 std::vector<std::string_view> SensorIds(std::string_view description) {
@@ -109,14 +135,24 @@ std::vector<std::string_view> SensorIds(std::string_view description) {
     return ids;
 }
 
+bool FamilySensorsApply(const PresetSettings& xml, std::string_view family, bool always_on) {
+    const std::string name(family);
+    const bool on = always_on || ReadParamBool(xml, "Pressure" + name, false);
+    return on && ReadParamBool(xml, name + "UseCurve", true);
+}
+
+bool FamilyUsesCommonCurve(const PresetSettings& xml, std::string_view family) {
+    return ReadParamBool(xml, std::string(family) + "UseSameCurve", true);
+}
+
 uint32_t ReadSensorCurve(const PresetSettings& xml, std::string_view family, CurvePoints& points, bool* fuzzy,
-                         bool* drawing_angle) {
+                         bool* drawing_angle, bool always_on) {
     const std::string name(family);
     std::string description;
     FindParam(xml, name + "Sensor", description);  // absent reads as empty
     const uint32_t count = ReadPressureSensor(description, points, fuzzy, drawing_angle);
-    if (!ReadParamBool(xml, "Pressure" + name, false) || count == 0) return 0;
-    if (!ReadParamBool(xml, name + "UseSameCurve", false)) return count;
+    if (count == 0 || !FamilySensorsApply(xml, family, always_on)) return 0;
+    if (!FamilyUsesCommonCurve(xml, family)) return count;
     std::string common;
     if (FindParam(xml, name + "commonCurve", common)) {
         const uint32_t common_count = ParseCurvePoints(common, points);
