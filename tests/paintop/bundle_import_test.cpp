@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "file_loading.h"
 #include "fixtures.h"
-#include "slot_import.h"
 #include "kpp_fixtures.h"
+#include "krita_driver.h"
 #include "plugin_frame.h"
+#include "slot_import.h"
 #include "zip_fixtures.h"
 
 namespace velmo {
@@ -170,6 +176,88 @@ TEST_F(BundleImport, FailuresGiveTheirStatusAndMessage) {
         EXPECT_EQ(import.handle, nullptr) << c.what;
         EXPECT_EQ(g_log, c.log) << c.what;
     }
+}
+
+// The import's change to the file between its directory read and its
+// member reads, for the test that sets it.
+std::function<void(const std::string&)> g_change;
+void ChangeTheFile(std::string_view path) { g_change(std::string(path)); }
+
+TEST_F(BundleImport, AFileChangedAfterItsDirectoryLosesOnlyWhatItNoLongerHolds) {
+    // A stored preset naming a tip, the tip, and a second preset, in that
+    // order, all stored so their bytes lie as written.
+    const Bytes tip = fixtures::GimpBrush(2, 1, 1, {10, 20}, "Tip");
+    const fixtures::ZipLayout layout =
+        fixtures::ZipArchiveLayout({{.name = "paintoppresets/1.kpp", .data = Preset("First", "tip.gbr")},
+                                    {.name = "brushes/tip.gbr", .data = tip},
+                                    {.name = "paintoppresets/3.kpp", .data = Preset("Third")}});
+    const std::string path = dir_.Write("b.bundle", layout.bytes);
+    struct Case {
+        const char* what;
+        uint64_t cut_at;
+        std::vector<std::string> names;
+        bool first_has_tip;
+    } cases[] = {
+        {"unchanged", layout.bytes.size(), {"First", "Third"}, true},
+        {"cut inside the tip", layout.local_offsets[1] + 35, {"First"}, false},
+        {"cut inside the last preset", layout.local_offsets[2] + 100, {"First"}, true},
+    };
+    SetBundleAfterDirectoryHook(ChangeTheFile);
+    for (const Case& c : cases) {
+        g_log.clear();
+        dir_.Write("b.bundle", layout.bytes);
+        g_change = [&](const std::string& changed) { std::filesystem::resize_file(changed, c.cut_at); };
+        Import import(path);
+        ASSERT_EQ(import.status, VELMO_OK) << c.what;
+        EXPECT_EQ(import.names(), c.names) << c.what;
+        EXPECT_EQ(import.brush(0).params.has_tip, c.first_has_tip ? 1u : 0u) << c.what;
+        if (!c.first_has_tip) {
+            EXPECT_EQ(import.notes(0), "tip \"tip.gbr\" could not be read: round dab used") << c.what;
+        }
+        EXPECT_EQ(g_log, c.names.size() == 2 ? std::vector<std::string>{}
+                                             : std::vector<std::string>{Skipped("paintoppresets/3.kpp")})
+            << c.what;
+    }
+    SetBundleAfterDirectoryHook(nullptr);
+}
+
+TEST_F(BundleImport, ReadsOnlyTheDirectoryAndTheMembersItsPresetsName) {
+    // A preset and its tip at the start, then a hole of zeros written as a
+    // sparse file, then the directory: the hole stands for the patterns and
+    // gradients a large bundle carries that no preset names.  A whole-file
+    // read would refuse the file's size; the 4 GiB one is past what a ZIP
+    // without its 64-bit extension can place.
+    const Bytes tip = fixtures::GimpBrush(2, 1, 1, {10, 20}, "Tip");
+    const fixtures::ZipLayout layout =
+        fixtures::ZipArchiveLayout({{.name = "paintoppresets/p.kpp", .data = Preset("Padded", "tip.gbr")},
+                                    {.name = "brushes/tip.gbr", .data = tip, .deflate = true}});
+    const auto padded = [&](const std::string& name, uint64_t hole) {
+        const std::string path =
+            dir_.Write(name, Bytes(layout.bytes.begin(), layout.bytes.begin() + layout.directory_offset));
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        Bytes tail(layout.bytes.begin() + layout.directory_offset, layout.bytes.end());
+        const uint64_t directory_at = layout.directory_offset + hole;
+        const size_t end_field = layout.end_record_offset - layout.directory_offset + 16;
+        for (int i = 0; i < 4; ++i) tail[end_field + size_t(i)] = uint8_t(directory_at >> (8 * i));
+        file.seekp(std::streamoff(directory_at));
+        file.write(reinterpret_cast<const char*>(tail.data()), std::streamsize(tail.size()));
+        return path;
+    };
+    constexpr uint64_t kMiB = 1 << 20;
+    {
+        Import import(padded("padded.bundle", 600 * kMiB));
+        ASSERT_EQ(import.status, VELMO_OK) << import.message;
+        EXPECT_EQ(import.names(), std::vector<std::string>{"Padded"});
+        EXPECT_EQ(import.brush(0).params.has_tip, 1u);
+        const ImportWorkFigures work = CurrentImportWork();
+        EXPECT_LT(work.spent, 200 * 1024u);  // the tail, two members and the preset's work
+        EXPECT_EQ(work.input_bytes, kMaxWorkGrowthInputBytes);
+    }
+    const uint64_t past_4_gib = (uint64_t(1) << 32) + 1 - layout.bytes.size();
+    const std::string large = padded("too_large.bundle", past_4_gib);
+    Import too_large(large);
+    EXPECT_EQ(too_large.status, VELMO_ERR_NOT_FOUND);
+    EXPECT_EQ(too_large.message, "could not read " + large);
 }
 
 TEST_F(BundleImport, StopsAtTheFourThousandNinetySixthBrush) {

@@ -89,6 +89,24 @@ std::optional<std::pair<int32_t, int32_t>> EmbeddedTipSize(std::string_view xml)
     return std::nullopt;
 }
 
+TEST(KppCorpus, LoosePresetsFindTheirTipsInTheInstalledBundles) {
+    // The "j) WaterC" presets name tips that krita-data installs only inside
+    // ../bundles/Krita_4_Default_Resources.bundle.
+    int watercolours = 0;
+    for (const fs::path& file : CorpusPresets()) {
+        if (!file.filename().string().starts_with("j)_WaterC")) continue;
+        ++watercolours;
+        const std::string path = file.string();
+        VelmoImportHandle handle = nullptr;
+        ASSERT_EQ(ImportFileSlot(path.c_str(), &handle), VELMO_OK) << path << " " << LastErrorText();
+        const VelmoBrushParams& p = handle->brushes.at(0).params;
+        EXPECT_EQ(p.has_tip, 1u) << path << ": " << NotesOf(p);
+        EXPECT_EQ(std::string(NotesOf(p)).find("could not be read"), std::string::npos) << path << ": " << NotesOf(p);
+        ImportTable()->release(handle);
+    }
+    if (watercolours == 0) GTEST_SKIP() << "no j) WaterC presets under " << VELMO_KRITA_DATA;
+}
+
 TEST(KppCorpus, EveryInstalledPresetImportsCleanly) {
     const std::vector<fs::path> files = CorpusPresets();
     if (files.empty()) GTEST_SKIP() << "no presets under " << VELMO_KRITA_DATA;

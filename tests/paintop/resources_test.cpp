@@ -467,6 +467,42 @@ TEST(FindResource, PresetFileLooksBesideItselfThenInItsPack) {
     EXPECT_EQ(Find(preset.source, "brushes", "t.gbr"), std::nullopt);
 }
 
+TEST(FindResource, PresetFileThenLooksInTheInstalledBundles) {
+    // A resource folder: the preset in paintoppresets/, bundles in
+    // bundles/ beside it.  Each bundle is a small ZIP; "broken" is a stored
+    // member whose directory CRC-32 is off by one, so it never reads.
+    fixtures::TempDir dir;
+    const Bytes in_b{1}, in_c{2}, deep{3}, pattern{4}, on_disk{5}, not_a_bundle{6};
+    const uint32_t wrong_crc = 0x12345678;
+    dir.Write("res/bundles/b.bundle",
+              fixtures::ZipArchive({{.name = "brushes/smoke.png", .data = in_b, .deflate = true},
+                                    {.name = "brushes/broken.png", .data = {7}, .crc32 = wrong_crc},
+                                    {.name = "patterns/paper.png", .data = pattern}}));
+    dir.Write("res/bundles/c.bundle", fixtures::ZipArchive({{.name = "brushes/smoke.png", .data = in_c},
+                                                            {.name = "brushes/broken.png", .data = in_c},
+                                                            {.name = "brushes/sub/deep.png", .data = deep},
+                                                            {.name = "patterns/tip.png", .data = in_c}}));
+    dir.Write("res/bundles/a.bundle", Bytes{'n', 'o', 't', ' ', 'z', 'i', 'p'});
+    dir.Write("res/bundles/0.zip", fixtures::ZipArchive({{.name = "brushes/other.png", .data = not_a_bundle}}));
+    dir.Write("res/brushes/disk.png", on_disk);
+    dir.Write("res/paintoppresets/a.kpp", {});
+    dir.Write("res/bundles/d.bundle", fixtures::ZipArchive({{.name = "brushes/disk.png", .data = in_c}}));
+    const NameLookup cases[] = {
+        {"the first bundle in file-name order", "brushes", "smoke.png", in_b},
+        {"the first bundle holding it decides, broken or not", "brushes", "broken.png", std::nullopt},
+        {"by the bare file name below the type folder", "brushes", "deep.png", deep},
+        {"by the last component of a path", "brushes", "D:/x/smoke.png", in_b},
+        {"a pattern", "patterns", "paper.png", pattern},
+        {"a pattern is not a tip", "brushes", "paper.png", std::nullopt},
+        {"a tip is not a pattern", "patterns", "smoke.png", std::nullopt},
+        {"the pack's folders come first", "brushes", "disk.png", on_disk},
+        {"only .bundle files are bundles", "brushes", "other.png", std::nullopt},
+    };
+    EmbeddedSource preset("<Preset/>");
+    preset.source.preset_path = (dir.path() / "res" / "paintoppresets" / "a.kpp").string();
+    for (const NameLookup& c : cases) EXPECT_EQ(Find(preset.source, c.type, c.name), c.found) << c.what;
+}
+
 TEST(LoadPresetPattern, BudgetDecidesBetweenLoadedAndOverBudget) {
     const Bytes png = fixtures::EncodePng(5, 2, 1, Bytes(10, 50));  // 10 pixel bytes
     struct Case {

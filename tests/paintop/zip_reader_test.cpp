@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 
 #include "file_loading.h"
@@ -30,17 +33,47 @@ Bytes Pattern(size_t size) {
     return out;
 }
 
+// The archive written to a file and opened for reads at offsets.
+struct ArchiveFile {
+    fixtures::TempDir dir;
+    ByteSource source;
+    explicit ArchiveFile(std::span<const uint8_t> archive) {
+        EXPECT_TRUE(source.OpenFile(dir.Write("a.zip", Bytes(archive.begin(), archive.end()))));
+    }
+};
+
+// Reads the directory from memory and from a file: both must agree on
+// success and on every record.
+bool ReadDirectoryBothWays(std::span<const uint8_t> archive, std::vector<ZipEntry>& entries) {
+    const bool in_memory = ReadZipDirectory(archive, entries);
+    ArchiveFile file(archive);
+    std::vector<ZipEntry> from_file;
+    EXPECT_EQ(ReadZipDirectory(file.source, from_file), in_memory);
+    if (in_memory) {
+        EXPECT_EQ(from_file, entries);
+    }
+    return in_memory;
+}
+
 std::vector<ZipEntry> DirectoryOf(const Bytes& archive) {
     std::vector<ZipEntry> entries;
-    EXPECT_TRUE(ReadZipDirectory(archive, entries));
+    EXPECT_TRUE(ReadDirectoryBothWays(archive, entries));
     return entries;
 }
 
-// The member's bytes as a plain vector, or nullopt when it does not unpack.
-std::optional<Bytes> Unpack(std::span<const uint8_t> archive, const ZipEntry& entry) {
+std::optional<Bytes> UnpackFrom(const ByteSource& archive, const ZipEntry& entry) {
     UnpackedMember member;
     if (!UnpackZipMember(archive, entry, member)) return std::nullopt;
     return Bytes(member.bytes.begin(), member.bytes.end());
+}
+
+// The member's bytes as a plain vector, or nullopt when it does not
+// unpack; from memory and from a file alike.
+std::optional<Bytes> Unpack(std::span<const uint8_t> archive, const ZipEntry& entry) {
+    const std::optional<Bytes> in_memory = UnpackFrom(archive, entry);
+    ArchiveFile file(archive);
+    EXPECT_EQ(UnpackFrom(file.source, entry), in_memory) << entry.name;
+    return in_memory;
 }
 
 bool Within(std::span<const uint8_t> inner, std::span<const uint8_t> outer) {
@@ -90,7 +123,7 @@ TEST(ReadZipDirectory, FindsTheEndRecordOnlyWithinItsWindow) {
     };
     for (const Case& c : cases) {
         std::vector<ZipEntry> entries;
-        EXPECT_EQ(ReadZipDirectory(ZipArchive(one, c.options), entries), c.found) << c.what;
+        EXPECT_EQ(ReadDirectoryBothWays(ZipArchive(one, c.options), entries), c.found) << c.what;
         if (c.found && entries.size() == 1) {
             EXPECT_EQ(entries[0].name, "a.txt") << c.what;
         }
@@ -104,8 +137,8 @@ TEST(ReadZipDirectory, TheLastEndSignatureWins) {
     fake.resize(22, 0);
     const std::string comment(fake.begin(), fake.end());
     std::vector<ZipEntry> entries;
-    ASSERT_TRUE(
-        ReadZipDirectory(ZipArchive({{.name = "a.txt", .data = BytesOf("alpha")}}, {.comment = comment}), entries));
+    ASSERT_TRUE(ReadDirectoryBothWays(ZipArchive({{.name = "a.txt", .data = BytesOf("alpha")}}, {.comment = comment}),
+                                      entries));
     EXPECT_TRUE(entries.empty());
 }
 
@@ -143,16 +176,16 @@ TEST(ReadZipDirectory, RefusesDirectoriesThatLie) {
     };
     for (const Case& c : cases) {
         std::vector<ZipEntry> entries;
-        EXPECT_FALSE(ReadZipDirectory(c.archive, entries)) << c.what;
+        EXPECT_FALSE(ReadDirectoryBothWays(c.archive, entries)) << c.what;
     }
 }
 
 TEST(ReadZipDirectory, NoRecordsIsAnEmptyDirectory) {
     std::vector<ZipEntry> entries;
-    EXPECT_TRUE(ReadZipDirectory(ZipArchive({}), entries));
+    EXPECT_TRUE(ReadDirectoryBothWays(ZipArchive({}), entries));
     EXPECT_TRUE(entries.empty());
     // A claim of none is believed even when records follow.
-    EXPECT_TRUE(ReadZipDirectory(ZipArchive({{.name = "a", .data = {1}}}, {.total_records = 0}), entries));
+    EXPECT_TRUE(ReadDirectoryBothWays(ZipArchive({{.name = "a", .data = {1}}}, {.total_records = 0}), entries));
     EXPECT_TRUE(entries.empty());
 }
 
@@ -191,6 +224,15 @@ TEST(ExtractZipMember, UnpacksStoredAndDeflateMembers) {
             ByteBuffer out = {9, 9, 9};
             ASSERT_TRUE(ExtractZipMember(archive, entries[1], out)) << c.what << " deflate " << deflate;
             EXPECT_EQ(Bytes(out.begin(), out.end()), c.data) << c.what << " deflate " << deflate;
+            // From a file every member has its own buffer, the form that
+            // copies included.
+            ArchiveFile file(archive);
+            ASSERT_TRUE(UnpackZipMember(file.source, entries[1], member)) << c.what << " deflate " << deflate;
+            EXPECT_EQ(Bytes(member.bytes.begin(), member.bytes.end()), c.data) << c.what << " deflate " << deflate;
+            EXPECT_EQ(member.bytes.data(), member.unpacked.data()) << c.what;
+            out = {9, 9, 9};
+            ASSERT_TRUE(ExtractZipMember(file.source, entries[1], out)) << c.what << " deflate " << deflate;
+            EXPECT_EQ(Bytes(out.begin(), out.end()), c.data) << c.what << " deflate " << deflate;
         }
     }
 }
@@ -223,9 +265,90 @@ TEST(ExtractZipMember, StoredMemberReadInPlaceIsStillCheckedAndCharged) {
         }
         // Read in place or not, the member costs its unpacked size once.
         ResetImportWork(UINT64_MAX - 1);
-        EXPECT_EQ(Unpack(layout.bytes, entries[0]), data) << deflate;
+        EXPECT_EQ(UnpackFrom(ByteSource(layout.bytes), entries[0]), data) << deflate;
         EXPECT_EQ(CurrentImportWork().spent, data.size()) << deflate;
         ResetImportWork(UINT64_MAX);
+    }
+}
+
+TEST(ReadZipDirectory, AFileIsReadFromItsTailAndOnlyWhereMembersLie) {
+    // Two members of 100000 patterned bytes each (stored, so a read of the
+    // file is exactly what lands in the member), then the directory and
+    // the end record.
+    const Bytes data = Pattern(100000);
+    const fixtures::ZipLayout near_end = ZipArchiveLayout({{.name = "a", .data = data}, {.name = "b", .data = data}});
+    // The same with the largest archive comment, which pushes the
+    // directory out of the tail that holds the end record.
+    const fixtures::ZipLayout far_from_end = ZipArchiveLayout(
+        {{.name = "a", .data = data}, {.name = "b", .data = data}}, {.comment = std::string(65535, 'c')});
+    constexpr uint64_t kTail = 65557;
+    struct Case {
+        const char* what;
+        const fixtures::ZipLayout& layout;
+        uint64_t directory_reads;
+    } cases[] = {
+        {"directory within the tail", near_end, kTail},
+        // The tail, then the directory's start to the end.
+        {"directory before the tail", far_from_end,
+         kTail + (far_from_end.bytes.size() - far_from_end.directory_offset)},
+    };
+    for (const Case& c : cases) {
+        ArchiveFile file(c.layout.bytes);
+        ResetImportWork(UINT64_MAX - 1);
+        std::vector<ZipEntry> entries;
+        ASSERT_TRUE(ReadZipDirectory(file.source, entries)) << c.what;
+        ASSERT_EQ(entries.size(), 2u) << c.what;
+        EXPECT_EQ(CurrentImportWork().spent, c.directory_reads) << c.what;
+        // One member: its 30-byte local header, then its bytes.
+        EXPECT_EQ(UnpackFrom(file.source, entries[1]), data) << c.what;
+        EXPECT_EQ(CurrentImportWork().spent, c.directory_reads + 30 + data.size()) << c.what;
+        // An allowance too small for the member fails it, before the read.
+        ResetImportWork(data.size());
+        EXPECT_EQ(UnpackFrom(file.source, entries[1]), std::nullopt) << c.what;
+        ResetImportWork(UINT64_MAX);
+    }
+}
+
+TEST(UnpackZipMember, AFileCutOrChangedAfterItsDirectoryFailsOnlyTheMembersItLost) {
+    // Three stored members of 1000 bytes; the file is changed after its
+    // directory was read, as a program saving over it would.
+    const Bytes data = Pattern(1000);
+    const fixtures::ZipLayout layout = ZipArchiveLayout(
+        {{.name = "a", .data = data}, {.name = "b", .data = data}, {.name = "c", .data = data, .deflate = true}});
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> change;
+        std::vector<bool> readable;
+    } cases[] = {
+        {"cut inside the second member",
+         [&](const std::filesystem::path& path) { std::filesystem::resize_file(path, layout.local_offsets[1] + 500); },
+         {true, false, false}},
+        {"cut to nothing",
+         [](const std::filesystem::path& path) { std::filesystem::resize_file(path, 0); },
+         {false, false, false}},
+        {"a byte of the first member rewritten",
+         [&](const std::filesystem::path& path) {
+             std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(long(layout.local_offsets[0]) + 31 + 10);
+             file.put(char(data[10] ^ 0x55));
+         },
+         {false, true, true}},
+        {"grown past its old end",
+         [](const std::filesystem::path& path) { std::filesystem::resize_file(path, 1 << 20); },
+         {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        ArchiveFile file(layout.bytes);
+        std::vector<ZipEntry> entries;
+        ASSERT_TRUE(ReadZipDirectory(file.source, entries)) << c.what;
+        c.change(file.dir.path() / "a.zip");
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const std::optional<Bytes> bytes = UnpackFrom(file.source, entries[i]);
+            EXPECT_EQ(bytes.has_value(), c.readable[i]) << c.what << " " << i;
+            if (bytes) {
+                EXPECT_EQ(*bytes, data) << c.what << " " << i;
+            }
+        }
     }
 }
 

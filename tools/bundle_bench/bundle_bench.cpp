@@ -6,6 +6,9 @@
 //   bundle_bench FILE [COUNT [PLUGIN]]
 //   bundle_bench --floor FILE [COUNT]   the same file's unavoidable work alone
 //                                       (a bundle, a lone preset or a 24-bit BMP)
+//   bundle_bench --floor-sparse BUNDLE [COUNT]
+//                                       the same for a bundle read where its
+//                                       directory and named members lie
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -45,12 +48,12 @@ void CountLog(const char*, const char*) { ++skipped; }
 const VelmoHost kHost = {nullptr, nullptr, nullptr, CountLog};
 
 // Times the floor of the import, as main times the import itself.
-int RunFloorTimes(const std::string& bundle, int count) {
+int RunFloorTimes(const std::string& bundle, int count, bool sparse) {
     std::vector<double> seconds;
     int presets = 0, images = 0;
     for (int run = 0; run < count; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        if (!RunFloor(bundle, presets, images)) {
+        if (!RunFloor(bundle, presets, images, sparse)) {
             std::fprintf(stderr, "could not read %s\n", bundle.c_str());
             return 1;
         }
@@ -67,8 +70,9 @@ int RunFloorTimes(const std::string& bundle, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 && std::string(argv[1]) == "--floor") {
-        return RunFloorTimes(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
+    if (argc > 2 && (std::string(argv[1]) == "--floor" || std::string(argv[1]) == "--floor-sparse")) {
+        return RunFloorTimes(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5,
+                             std::string(argv[1]) == "--floor-sparse");
     }
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s BUNDLE [COUNT [PLUGIN]]\n", argv[0]);

@@ -1,5 +1,8 @@
 #include "floor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
@@ -179,31 +182,65 @@ struct Member {
     uint32_t method = 0, packed = 0, unpacked = 0, local = 0;
 };
 
+// The archive's bytes at an offset: in place when it was read whole, else
+// read with pread into `holder` (the sparse floor, which reads only what
+// it uses).  Null when the read comes short.
+struct Archive {
+    const uint8_t* whole = nullptr;
+    int file = -1;
+    size_t length = 0;
+
+    const uint8_t* At(size_t offset, size_t count, std::unique_ptr<uint8_t[]>& holder) const {
+        if (whole != nullptr) return whole + offset;
+        holder.reset(new uint8_t[count]);  // not zero-filled
+        return pread(file, holder.get(), count, off_t(offset)) == ssize_t(count) ? holder.get() : nullptr;
+    }
+};
+
 // A member's bytes: the archive's own when stored, else inflated into
 // `holder`; null when it does not inflate.
-const uint8_t* MemberBytes(const uint8_t* archive, const Member& member, std::unique_ptr<uint8_t[]>& holder,
+const uint8_t* MemberBytes(const Archive& archive, const Member& member, std::unique_ptr<uint8_t[]>& holder,
                            size_t& length) {
+    std::unique_ptr<uint8_t[]> header_holder;
+    const uint8_t* header = archive.At(member.local, 30, header_holder);
+    if (header == nullptr) return nullptr;
+    std::unique_ptr<uint8_t[]> packed_holder;
     const uint8_t* data =
-        archive + member.local + 30 + Le(archive + member.local + 26, 2) + Le(archive + member.local + 28, 2);
+        archive.At(member.local + 30 + Le(header + 26, 2) + Le(header + 28, 2), member.packed, packed_holder);
     length = member.packed;
-    if (member.method != 8) return data;
+    if (data == nullptr || member.method != 8) {
+        holder = std::move(packed_holder);
+        return data;
+    }
     holder = Inflate(data, member.packed, member.unpacked, true, length);
     return holder.get();
 }
 
 // A bundle: inflate every preset member and its text, then inflate each
 // tip or pattern member the texts name once, decoding it when it is a PNG.
-bool BundleFloor(const uint8_t* archive, size_t length, int& presets, int& images) {
-    size_t end = length - 22;
-    while (end > 0 && Le(archive + end, 4) != 0x06054b50) --end;
+// The end record is looked for in the tail, the directory read from its
+// start, as a reader of a file does.
+bool BundleFloor(const Archive& archive, int& presets, int& images) {
+    const size_t length = archive.length;
+    const size_t tail_start = length > 65557 ? length - 65557 : 0;
+    std::unique_ptr<uint8_t[]> tail_holder;
+    const uint8_t* tail = archive.At(tail_start, length - tail_start, tail_holder);
+    if (tail == nullptr) return false;
+    size_t end = length - tail_start - 22;
+    while (end > 0 && Le(tail + end, 4) != 0x06054b50) --end;
+    const size_t directory_start = Le(tail + end + 16, 4);
+    if (directory_start > tail_start + end) return false;
+    std::unique_ptr<uint8_t[]> directory_holder;
+    const uint8_t* directory = archive.At(directory_start, tail_start + end - directory_start, directory_holder);
+    if (directory == nullptr) return false;
     std::vector<Member> preset_members;
     std::map<std::string_view, Member> images_by_file_name;  // first in directory order wins
-    size_t at = Le(archive + end + 16, 4);
-    for (uint32_t index = 0, total = Le(archive + end + 10, 2); index < total; ++index) {
-        const Member member{
-            std::string_view(reinterpret_cast<const char*>(archive + at + 46), Le(archive + at + 28, 2)),
-            Le(archive + at + 10, 2), Le(archive + at + 20, 4), Le(archive + at + 24, 4), Le(archive + at + 42, 4)};
-        at += 46 + member.name.size() + Le(archive + at + 30, 2) + Le(archive + at + 32, 2);
+    size_t at = 0;
+    for (uint32_t index = 0, total = Le(tail + end + 10, 2); index < total; ++index) {
+        const uint8_t* record = directory + at;
+        const Member member{std::string_view(reinterpret_cast<const char*>(record + 46), Le(record + 28, 2)),
+                            Le(record + 10, 2), Le(record + 20, 4), Le(record + 24, 4), Le(record + 42, 4)};
+        at += 46 + member.name.size() + Le(record + 30, 2) + Le(record + 32, 2);
         if (member.name.starts_with("paintoppresets/") && member.name.ends_with(".kpp")) {
             preset_members.push_back(member);
         }
@@ -259,8 +296,17 @@ bool BitmapFloor(const uint8_t* bmp, size_t length, int& images) {
 
 }  // namespace
 
-bool RunFloor(const std::string& path, int& presets, int& images) {
+bool RunFloor(const std::string& path, int& presets, int& images, bool sparse) {
     presets = images = 0;
+    if (sparse) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat info;
+        const bool sized = fstat(fd, &info) == 0 && info.st_size >= 22;
+        const bool done = sized && BundleFloor({nullptr, fd, size_t(info.st_size)}, presets, images);
+        close(fd);
+        return done;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
     std::fseek(file, 0, SEEK_END);
@@ -271,7 +317,7 @@ bool RunFloor(const std::string& path, int& presets, int& images) {
     std::fclose(file);
     if (!read || length < 22) return false;
     const uint8_t* data = bytes.get();
-    if (std::memcmp(data, "PK", 2) == 0) return BundleFloor(data, size_t(length), presets, images);
+    if (std::memcmp(data, "PK", 2) == 0) return BundleFloor({data, -1, size_t(length)}, presets, images);
     if (std::memcmp(data, "BM", 2) == 0) return BitmapFloor(data, size_t(length), images);
     if (std::memcmp(data, "\x89PNG", 4) != 0) return false;
     presets = ReadPresetText(data, size_t(length)).text.empty() ? 0 : 1;

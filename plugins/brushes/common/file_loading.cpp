@@ -38,8 +38,9 @@ void GrantForFile(const std::optional<FileIdentity>& identity, uint64_t size) {
         if (Holds(g_work.inputs, *identity)) return;
         g_work.inputs.push_back(*identity);  // may throw std::bad_alloc
     }
-    g_work.figures.input_bytes += size;
-    GrantImportWork(size);
+    const uint64_t counted = std::min(size, kMaxWorkGrowthInputBytes);
+    g_work.figures.input_bytes += counted;
+    GrantImportWork(counted);
 }
 
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
@@ -70,6 +71,21 @@ bool ReadFileStart(std::string_view utf8_path, uint64_t count, ByteBuffer& out, 
     size_t read = std::fread(out.data(), 1, out.size(), file.get());
     file_size = uint64_t(size);
     return read == out.size();
+}
+
+bool OpenFileSource(std::string_view utf8_path, uint64_t max_bytes, ByteSource& source) {
+    if (!source.OpenFile(utf8_path)) return false;
+    std::optional<FileIdentity> identity;
+    if (FileIdentity known; g_work.grows && FileIdentityOfHandle(source.file(), known)) identity = known;
+    g_work.last_read = identity;
+    const bool readable =
+        !(identity && Holds(g_work.unreadable, *identity)) && source.size() >= 1 && source.size() <= max_bytes;
+    if (!readable) {
+        source.Close();
+        return false;
+    }
+    GrantForFile(identity, source.size());
+    return true;
 }
 
 void MarkLastReadUnreadable() {

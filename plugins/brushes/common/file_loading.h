@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "byte_buffer.h"
+#include "byte_source.h"
 #include "import_limits.h"
 
 namespace velmo {
@@ -22,6 +23,12 @@ bool ReadWholeFile(std::string_view utf8_path, ByteBuffer& out);
 // under ReadWholeFile's rules; only the bytes read are charged.
 // `file_size` gets the whole file's size when the read succeeds.
 bool ReadFileStart(std::string_view utf8_path, uint64_t count, ByteBuffer& out, uint64_t& file_size);
+
+// Opens the file at the UTF-8 path for reads at offsets, under
+// ReadWholeFile's rules but with `max_bytes` for the size: a file of 0
+// bytes or over it is not opened.  The open grows the allowance as a read
+// would; the source's reads are charged as they are made.
+bool OpenFileSource(std::string_view utf8_path, uint64_t max_bytes, ByteSource& source);
 
 // Marks the file that the last ReadWholeFile of this import read as one
 // that failed to decode: later reads of it in the import, under whatever
@@ -56,7 +63,8 @@ void EndImportWork();
 void ResetImportWork(uint64_t allowance);
 
 // Grows the allowance of the import under way by the work that
-// `input_bytes` more bytes of input may cost.
+// `input_bytes` more bytes of input may cost.  A file's growth counts at
+// most kMaxWorkGrowthInputBytes of it.
 void GrantImportWork(uint64_t input_bytes);
 
 // Whether `bytes` more work may be done; charges them when so.  Called

@@ -10,6 +10,14 @@ namespace velmo {
 // Whole-file reading: files of 1 byte up to this size are read.
 inline constexpr uint64_t kMaxFileBytes = 536870912;  // 512 MiB
 
+// A bundle is not read whole: its directory and the members its presets
+// name are read where they lie, so its size costs no memory.  A ZIP without
+// its 64-bit extension cannot place anything past 4 GiB.
+inline constexpr uint64_t kMaxBundleFileBytes = uint64_t(1) << 32;  // 4 GiB
+
+// A ZIP's central directory, read in one piece from where it starts.
+inline constexpr uint64_t kMaxZipDirectoryBytes = 67108864;  // 64 MiB
+
 // Kept image pixels (one byte each) per import: the ReadBudget's start.
 inline constexpr uint64_t kImportPixelBudget = 268435456;  // 256 MiB
 
@@ -87,6 +95,11 @@ inline constexpr uint32_t kMaxListEntries = 4096;
 // cannot cost the brushes after it.
 inline constexpr uint64_t kImportWorkBaseBytes = uint64_t(1) << 30;  // 1 GiB
 inline constexpr uint64_t kImportWorkPerInputByte = 16;
+
+// One file grows the allowance by at most this many bytes' worth: a bundle
+// of gigabytes that is read a member at a time earns no more than the
+// largest file read whole.
+inline constexpr uint64_t kMaxWorkGrowthInputBytes = 536870912;  // 512 MiB
 
 // The end-of-central-directory search looks this far back from the end:
 // 22 bytes of record plus the largest comment.

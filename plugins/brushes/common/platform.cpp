@@ -1,11 +1,13 @@
 #include "platform.h"
 
+#include <algorithm>
 #include <vector>
 
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
@@ -52,6 +54,77 @@ bool FileIdentityOf(std::FILE* file, FileIdentity& identity) {
     identity.volume = info.dwVolumeSerialNumber;
     identity.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
     return true;
+}
+
+FileHandle OpenFileForPositionedReads(std::string_view utf8_path) {
+    std::wstring wide = WidePath(utf8_path);
+    if (wide.empty()) return kNoFile;
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return kNoFile;
+    // Folders do not open without backup semantics; pipes and devices are
+    // refused here, so nothing can block.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return kNoFile;
+    }
+    return reinterpret_cast<FileHandle>(file);
+}
+
+void CloseFileHandle(FileHandle file) {
+    if (file != kNoFile) CloseHandle(reinterpret_cast<HANDLE>(file));
+}
+
+int64_t FileSizeOfHandle(FileHandle file) {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(reinterpret_cast<HANDLE>(file), &size)) return -1;
+    return int64_t(size.QuadPart);
+}
+
+bool FileIdentityOfHandle(FileHandle file, FileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(file), &info)) return false;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return true;
+}
+
+int64_t ReadFileAt(FileHandle file, uint64_t offset, uint8_t* out, uint64_t count) {
+    uint64_t done = 0;
+    while (done < count) {
+        const DWORD chunk = DWORD(std::min<uint64_t>(count - done, uint64_t(1) << 30));
+        OVERLAPPED at = {};
+        at.Offset = DWORD(offset + done);
+        at.OffsetHigh = DWORD((offset + done) >> 32);
+        DWORD read = 0;
+        if (!ReadFile(reinterpret_cast<HANDLE>(file), out + done, chunk, &read, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return -1;
+        }
+        if (read == 0) break;
+        done += read;
+    }
+    return int64_t(done);
+}
+
+std::vector<std::string> FileNamesInFolder(std::string_view utf8_folder) {
+    std::vector<std::string> names;
+    std::wstring pattern = WidePath(std::string(utf8_folder) + "/*");
+    if (pattern.empty()) return names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, nullptr, 0, nullptr, nullptr);
+        if (bytes < 1) continue;
+        std::string name(size_t(bytes), '\0');
+        if (WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name.data(), bytes, nullptr, nullptr) < 1) continue;
+        name.resize(size_t(bytes) - 1);
+        names.push_back(std::move(name));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
 }
 
 bool FileExists(std::string_view utf8_path) {
@@ -117,6 +190,66 @@ bool FileIdentityOf(std::FILE* file, FileIdentity& identity) {
     identity.volume = uint64_t(info.st_dev);
     identity.index = uint64_t(info.st_ino);
     return true;
+}
+
+FileHandle OpenFileForPositionedReads(std::string_view utf8_path) {
+    std::string path = NativePath(utf8_path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return kNoFile;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return kNoFile;
+    }
+    return FileHandle(fd);
+}
+
+void CloseFileHandle(FileHandle file) {
+    if (file != kNoFile) ::close(int(file));
+}
+
+int64_t FileSizeOfHandle(FileHandle file) {
+    struct stat info;
+    if (::fstat(int(file), &info) != 0) return -1;
+    return int64_t(info.st_size);
+}
+
+bool FileIdentityOfHandle(FileHandle file, FileIdentity& identity) {
+    struct stat info;
+    if (::fstat(int(file), &info) != 0) return false;
+    identity.volume = uint64_t(info.st_dev);
+    identity.index = uint64_t(info.st_ino);
+    return true;
+}
+
+int64_t ReadFileAt(FileHandle file, uint64_t offset, uint8_t* out, uint64_t count) {
+    uint64_t done = 0;
+    while (done < count) {
+        const size_t chunk = size_t(std::min<uint64_t>(count - done, uint64_t(1) << 30));
+        const ssize_t read = ::pread(int(file), out + done, chunk, off_t(offset + done));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return -1;
+        if (read == 0) break;
+        done += uint64_t(read);
+    }
+    return int64_t(done);
+}
+
+std::vector<std::string> FileNamesInFolder(std::string_view utf8_folder) {
+    std::vector<std::string> names;
+    DIR* folder = ::opendir(NativePath(utf8_folder).c_str());
+    if (folder == nullptr) return names;
+    struct Closer {
+        DIR* folder;
+        ~Closer() { ::closedir(folder); }
+    } closer{folder};
+    const std::string prefix = NativePath(utf8_folder) + "/";
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        struct stat info;
+        if (::stat((prefix + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(name);
+    }
+    return names;
 }
 
 bool FileExists(std::string_view utf8_path) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmo {
 
@@ -28,6 +29,30 @@ struct FileIdentity {
 
 // The identity of an open file; false when the system cannot tell it.
 bool FileIdentityOf(std::FILE* file, FileIdentity& identity);
+
+// A file opened for reads at given offsets, which never move a shared
+// position, so reads need no order.  kNoFile when none is open.
+using FileHandle = intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+// Opens a regular file as OpenFileForReading does.  On Windows the file is
+// shared for reading, writing and deleting, so a program that holds it is
+// not blocked and does not block the import.
+FileHandle OpenFileForPositionedReads(std::string_view utf8_path);
+void CloseFileHandle(FileHandle file);
+
+// The open file's size now; -1 when it cannot be told.
+int64_t FileSizeOfHandle(FileHandle file);
+
+bool FileIdentityOfHandle(FileHandle file, FileIdentity& identity);
+
+// Reads `count` bytes at `offset` into `out`; the bytes read, fewer when
+// the file ends first, or -1 when the system fails the read.
+int64_t ReadFileAt(FileHandle file, uint64_t offset, uint8_t* out, uint64_t count);
+
+// The names of the regular files directly in the UTF-8 folder, in no
+// particular order; empty when the folder does not open.
+std::vector<std::string> FileNamesInFolder(std::string_view utf8_folder);
 
 // True when the UTF-8 path names an existing file that is not a folder.
 bool FileExists(std::string_view utf8_path);

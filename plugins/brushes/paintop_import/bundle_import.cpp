@@ -1,5 +1,6 @@
 // A resource bundle: every preset under "paintoppresets/" becomes a brush,
-// with its tips and patterns taken from the bundle's own members.
+// with its tips and patterns taken from the bundle's own members.  Only the
+// directory and the members that presets need are read.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -32,7 +33,7 @@ bool IsPresetMember(const ZipEntry& entry) {
 
 // A MyPaint brush member: one brush named by the member, or false when it
 // does not unpack or read.
-bool ReadMyPaintMember(std::span<const uint8_t> archive, const ZipEntry& entry, ImportedBrush& brush) {
+bool ReadMyPaintMember(const ByteSource& archive, const ZipEntry& entry, ImportedBrush& brush) {
     UnpackedMember member;
     MyPaintBrush source;
     std::string problem;
@@ -44,21 +45,32 @@ bool ReadMyPaintMember(std::span<const uint8_t> archive, const ZipEntry& entry, 
 // The preset's XML text, or false when the member does not unpack or holds
 // no preset text.  A plain text stays in place in the member, which is then
 // kept; the member of a compressed text is let go at once.
-bool ReadPresetText(std::span<const uint8_t> archive, const ZipEntry& entry, UnpackedMember& member, PresetText& xml) {
+bool ReadPresetText(const ByteSource& archive, const ZipEntry& entry, UnpackedMember& member, PresetText& xml) {
     if (!UnpackZipMember(archive, entry, member) || !ExtractPresetXml(member.bytes, xml)) return false;
     if (!xml.inflated.empty()) member = UnpackedMember();
     return true;
 }
 
+void (*g_after_directory_hook)(std::string_view path) = nullptr;
+
 }  // namespace
 
-int32_t ImportBundle(std::string_view, std::span<const uint8_t> bytes, ImportResult& result, std::string& message) {
+void SetBundleAfterDirectoryHook(void (*hook)(std::string_view path)) { g_after_directory_hook = hook; }
+
+int32_t ImportBundle(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
+                     std::string& message) {
+    return ImportBundle(path, ByteSource(bytes), result, message);
+}
+
+int32_t ImportBundle(std::string_view path, ByteSource&& bytes, ImportResult& result, std::string& message) {
     ResourceSource source;
     if (!ReadZipDirectory(bytes, source.entries)) {
         message = "not a Krita bundle: the zip directory could not be read";
         return VELMO_ERR_FORMAT;
     }
-    source.archive = bytes;
+    // The file stays open in the source until the import returns.
+    const ByteSource& archive = source.archive.emplace(std::move(bytes));
+    if (g_after_directory_hook != nullptr) g_after_directory_hook(path);
 
     size_t candidates = 0;
     for (const ZipEntry& entry : source.entries) candidates += IsPresetMember(entry) ? 1 : 0;
@@ -75,9 +87,9 @@ int32_t ImportBundle(std::string_view, std::span<const uint8_t> bytes, ImportRes
         UnpackedMember member;
         PresetText xml;
         uint64_t data_offset = 0;
-        const bool located = LocateZipMember(bytes, entry, data_offset);
+        const bool located = LocateZipMember(archive, entry, data_offset);
         if (!located || unreadable.contains(data_offset) ||
-            !(mypaint ? ReadMyPaintMember(bytes, entry, brush) : ReadPresetText(bytes, entry, member, xml))) {
+            !(mypaint ? ReadMyPaintMember(archive, entry, brush) : ReadPresetText(archive, entry, member, xml))) {
             if (located) unreadable.insert(data_offset);
             HostLog("skipped unreadable preset " + entry.name);
             continue;

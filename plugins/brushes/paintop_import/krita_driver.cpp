@@ -1,5 +1,7 @@
 #include "krita_driver.h"
 
+#include <utility>
+
 #include "abr_file.h"
 #include "bare_tip.h"
 #include "file_loading.h"
@@ -50,14 +52,21 @@ int32_t ImportAbrFile(std::string_view path, std::span<const uint8_t> bytes, Imp
 }
 
 int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& message) {
+    const std::string extension = FileExtensionOf(path);
+    if (extension == "bundle") {
+        ByteSource bundle;
+        if (!OpenFileSource(path, kMaxBundleFileBytes, bundle)) {
+            message = std::string("could not read ") + path;
+            return VELMO_ERR_NOT_FOUND;
+        }
+        return ImportBundle(path, std::move(bundle), result, message);
+    }
     ByteBuffer bytes;
     if (!ReadWholeFile(path, bytes)) {
         message = std::string("could not read ") + path;
         return VELMO_ERR_NOT_FOUND;
     }
-    const std::string extension = FileExtensionOf(path);
     if (extension == "kpp") return ImportPresetFile(path, bytes, result, message);
-    if (extension == "bundle") return ImportBundle(path, bytes, result, message);
     if (extension == "gih" || extension == "gbr") {
         ImportedBrush brush;
         if (!ImportBareTip(path, bytes, brush)) {

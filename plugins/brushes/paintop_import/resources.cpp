@@ -8,6 +8,7 @@
 #include "gimp_pattern.h"
 #include "image_decoders.h"
 #include "paths.h"
+#include "platform.h"
 #include "preset_xml.h"
 #include "xml_entities.h"
 
@@ -106,6 +107,38 @@ Lookup DecodeInlineCopy(std::string_view inline_copy, ByteBuffer& out) {
     return FoundWhen(!out.empty());
 }
 
+// An installed bundle's member by the rules of a bundle's own, reading only
+// the directory and that member; Absent when the bundle does not open or
+// has no such member.
+Lookup FindInInstalledBundle(const std::string& bundle_path, std::string_view type, std::string_view name,
+                             ByteBuffer& out) {
+    ResourceSource bundle;
+    ByteSource file;
+    if (!OpenFileSource(bundle_path, kMaxBundleFileBytes, file) || !ReadZipDirectory(file, bundle.entries)) {
+        return Lookup::Absent;
+    }
+    const ZipEntry* member = FindArchiveMember(bundle, type, name);
+    if (member == nullptr) return Lookup::Absent;
+    return FoundWhen(ExtractZipMember(file, *member, out));
+}
+
+// The bundles installed beside a preset's folder, in file-name order.
+Lookup FindInInstalledBundles(const std::string& folder, std::string_view type, std::string_view name,
+                              ByteBuffer& out) {
+    if (name.empty()) return Lookup::Absent;
+    const std::string bundles = folder + "../bundles";
+    std::vector<std::string> names = FileNamesInFolder(bundles);
+    std::sort(names.begin(), names.end());
+    for (const std::string& file : names) {
+        if (FileExtensionOf(file) != "bundle") continue;
+        if (Lookup found = FindInInstalledBundle(bundles + "/" + file, type, name, out); found != Lookup::Absent) {
+            return found;
+        }
+    }
+    out.clear();
+    return Lookup::Absent;
+}
+
 // A preset file's pack keeps it in paintoppresets/ and its tips and
 // patterns in brushes/ and patterns/ beside that folder.  The name is the
 // last component alone, so nothing outside those two folders is read.  The
@@ -121,8 +154,9 @@ Lookup FindOnDisk(const ResourceSource& source, std::string_view type, std::stri
          {folder + std::string(name), folder + "../" + std::string(type) + "/" + std::string(name)}) {
         if (ReadWholeFile(candidate, out)) return Lookup::Found;
     }
-    out.clear();
-    return Lookup::Absent;
+    // The name is known not to be a folder's path here: an empty, "." or
+    // ".." name is in no bundle's type folder as a file.
+    return FindInInstalledBundles(folder, type, name, out);
 }
 
 // Where a name led: a bundle member or the preset's inline copy, whose

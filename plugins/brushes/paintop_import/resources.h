@@ -32,10 +32,10 @@ struct DecodedImage {
 // bundle sets `archive` and `entries`.  All presets of one import share
 // `budget`.
 struct ResourceSource {
-    std::optional<std::span<const uint8_t>> archive;  // the whole bundle file
-    std::vector<ZipEntry> entries;                    // its members, directory order
-    const std::string_view* preset_text = nullptr;    // the preset's XML, for a preset file
-    std::string preset_path;                          // the preset file on disk; empty for a bundle
+    std::optional<ByteSource> archive;              // the bundle, in memory or an open file
+    std::vector<ZipEntry> entries;                  // its members, directory order
+    const std::string_view* preset_text = nullptr;  // the preset's XML, for a preset file
+    std::string preset_path;                        // the preset file on disk; empty for a bundle
     ReadBudget budget;
     // Bundle members are known by where their data starts, so records that
     // share one member share what became of it.  Each member is unpacked
@@ -71,7 +71,9 @@ enum class TipOutcome {
 // resources and the members; then `inline_copy`, the Base64 text of the
 // file that a preset may keep in its settings (once or twice encoded),
 // decides; then a preset file looks on disk, beside itself and in the
-// "../brushes/" or "../patterns/" folder of its pack.  The first place that
+// "../brushes/" or "../patterns/" folder of its pack, and then in the
+// bundles of its resource folder ("../bundles/*.bundle"), in file-name
+// order, by the rules of a bundle's own members.  The first place that
 // holds the name decides, even when its bytes do not unpack.
 bool FindResource(const ResourceSource& source, std::string_view type, std::string_view file_name, ByteBuffer& out,
                   std::string_view inline_copy = {});

@@ -1,5 +1,7 @@
 #include "zip_reader.h"
 
+#include <algorithm>
+
 #include "checksum_policy.h"
 #include "crc32.h"
 #include "file_loading.h"
@@ -35,19 +37,21 @@ uint32_t ReadLe32(std::span<const uint8_t> data, uint64_t at) {
            (uint32_t(data[at + 3]) << 24);
 }
 
-// The end record's position: the last signature within the search
-// window, or false.
-bool FindEndRecord(std::span<const uint8_t> archive, uint64_t& position) {
-    const uint64_t length = archive.size();
-    if (length < kEndRecordBytes) return false;
-    const uint64_t lowest = length > kMaxZipEndSearch ? length - kMaxZipEndSearch : 0;
-    for (uint64_t at = length - kEndRecordBytes;; --at) {
-        if (ReadLe32(archive, at) == kEndRecordSignature) {
+// The end record's position within the tail: the last signature, or false.
+bool FindEndRecord(std::span<const uint8_t> tail, uint64_t& position) {
+    if (tail.size() < kEndRecordBytes) return false;
+    for (uint64_t at = tail.size() - kEndRecordBytes;; --at) {
+        if (ReadLe32(tail, at) == kEndRecordSignature) {
             position = at;
             return true;
         }
-        if (at == lowest) return false;
+        if (at == 0) return false;
     }
+}
+
+bool PlausibleInflatedSize(const ZipEntry& entry) {
+    const uint64_t size = entry.uncompressed_size;
+    return size == 0 || (size <= kMaxZipMemberBytes && size <= kDeflateMaxExpansion * uint64_t(entry.compressed_size));
 }
 
 bool InflateMember(std::span<const uint8_t> stream, uint32_t uncompressed_size, ByteBuffer& out) {
@@ -55,8 +59,6 @@ bool InflateMember(std::span<const uint8_t> stream, uint32_t uncompressed_size, 
         out.clear();
         return true;
     }
-    if (uint64_t(uncompressed_size) > kMaxZipMemberBytes) return false;
-    if (uint64_t(uncompressed_size) > kDeflateMaxExpansion * uint64_t(stream.size())) return false;
     // The output, charged before it is made.
     if (!ChargeImportWork(uncompressed_size)) return false;
     out.resize(uncompressed_size);  // not zeroed: the stream must fill it exactly
@@ -65,34 +67,53 @@ bool InflateMember(std::span<const uint8_t> stream, uint32_t uncompressed_size, 
 
 }  // namespace
 
-bool ReadZipDirectory(std::span<const uint8_t> archive, std::vector<ZipEntry>& entries) {
+bool ReadZipDirectory(const ByteSource& archive, std::vector<ZipEntry>& entries) {
     const uint64_t length = archive.size();
+    if (length < kEndRecordBytes) return false;
+    const uint64_t tail_start = length > kMaxZipEndSearch ? length - kMaxZipEndSearch : 0;
+    ByteBuffer tail_bytes;
+    std::span<const uint8_t> tail;
+    if (!archive.View(tail_start, length - tail_start, tail_bytes, tail)) return false;
     uint64_t end = 0;
-    if (!FindEndRecord(archive, end)) return false;
-    const uint16_t total = ReadLe16(archive, end + 10);
-    uint64_t position = ReadLe32(archive, end + 16);
+    if (!FindEndRecord(tail, end)) return false;
+    const uint16_t total = ReadLe16(tail, end + 10);
+    if (total == 0) return true;
 
-    // Every record takes at least 46 bytes, so the bytes after the
-    // directory's start bound what is worth reserving.
-    if (position <= length) {
-        const uint64_t room = (length - position) / kCentralHeaderBytes;
-        entries.reserve(size_t(total < room ? total : room));
+    // The records run from the directory's start to the archive's end at
+    // most; a directory that starts within the tail is read from it.
+    const uint64_t start = ReadLe32(tail, end + 16);
+    if (start >= length) return false;
+    const uint64_t window_end = std::min(length, start + kMaxZipDirectoryBytes);
+    ByteBuffer directory_bytes;
+    std::span<const uint8_t> directory;
+    if (start >= tail_start) {
+        directory = tail.subspan(size_t(start - tail_start), size_t(window_end - start));
+    } else if (!archive.View(start, window_end - start, directory_bytes, directory)) {
+        return false;
     }
+    if (start < tail_start) ByteBuffer().swap(tail_bytes);  // the records are elsewhere
+
+    // Every record takes at least 46 bytes, so the bytes of the window
+    // bound what is worth reserving.
+    const uint64_t window = directory.size();
+    const uint64_t room = window / kCentralHeaderBytes;
+    entries.reserve(size_t(total < room ? total : room));
+    uint64_t position = 0;
     for (uint32_t index = 0; index < total; ++index) {
-        if (position + kCentralHeaderBytes > length) return false;
-        if (ReadLe32(archive, position) != kCentralHeaderSignature) return false;
-        const uint16_t name_length = ReadLe16(archive, position + 28);
-        const uint16_t extra_length = ReadLe16(archive, position + 30);
-        const uint16_t comment_length = ReadLe16(archive, position + 32);
-        if (position + kCentralHeaderBytes + name_length > length) return false;
+        if (position + kCentralHeaderBytes > window) return false;
+        if (ReadLe32(directory, position) != kCentralHeaderSignature) return false;
+        const uint16_t name_length = ReadLe16(directory, position + 28);
+        const uint16_t extra_length = ReadLe16(directory, position + 30);
+        const uint16_t comment_length = ReadLe16(directory, position + 32);
+        if (position + kCentralHeaderBytes + name_length > window) return false;
 
         ZipEntry entry;
-        entry.method = ReadLe16(archive, position + 10);
-        entry.compressed_size = ReadLe32(archive, position + 20);
-        entry.uncompressed_size = ReadLe32(archive, position + 24);
-        entry.crc32 = ReadLe32(archive, position + 16);
-        entry.local_header_offset = ReadLe32(archive, position + 42);
-        const uint8_t* name = archive.data() + position + kCentralHeaderBytes;
+        entry.method = ReadLe16(directory, position + 10);
+        entry.compressed_size = ReadLe32(directory, position + 20);
+        entry.uncompressed_size = ReadLe32(directory, position + 24);
+        entry.crc32 = ReadLe32(directory, position + 16);
+        entry.local_header_offset = ReadLe32(directory, position + 42);
+        const uint8_t* name = directory.data() + position + kCentralHeaderBytes;
         entry.name.assign(reinterpret_cast<const char*>(name), name_length);
         entries.push_back(std::move(entry));
 
@@ -101,33 +122,41 @@ bool ReadZipDirectory(std::span<const uint8_t> archive, std::vector<ZipEntry>& e
     return true;
 }
 
-bool LocateZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, uint64_t& data_offset) {
+bool LocateZipMember(const ByteSource& archive, const ZipEntry& entry, uint64_t& data_offset) {
     const uint64_t length = archive.size();
     const uint64_t header = entry.local_header_offset;
-    if (header + kLocalHeaderBytes > length) return false;
-    if (ReadLe32(archive, header) != kLocalHeaderSignature) return false;
+    ByteBuffer header_bytes;
+    std::span<const uint8_t> local;
+    if (header + kLocalHeaderBytes > length || !archive.View(header, kLocalHeaderBytes, header_bytes, local)) {
+        return false;
+    }
+    if (ReadLe32(local, 0) != kLocalHeaderSignature) return false;
     // The local name and extra lengths place the data; they may differ
     // from the central directory's.
-    const uint64_t data = header + kLocalHeaderBytes + ReadLe16(archive, header + 26) + ReadLe16(archive, header + 28);
+    const uint64_t data = header + kLocalHeaderBytes + ReadLe16(local, 26) + ReadLe16(local, 28);
     if (data + entry.compressed_size > length) return false;
     data_offset = data;
     return true;
 }
 
-bool UnpackZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, UnpackedMember& member) {
+bool UnpackZipMember(const ByteSource& archive, const ZipEntry& entry, UnpackedMember& member) {
     member.bytes = {};
     member.unpacked.clear();
     uint64_t data = 0;
     if (!LocateZipMember(archive, entry, data)) return false;
-    const std::span<const uint8_t> packed = archive.subspan(size_t(data), entry.compressed_size);
 
     bool ok = false;
     if (entry.method == kMethodStored) {
-        // Read in place; checking it still reads it once.
-        ok = ChargeImportWork(packed.size());
-        if (ok) member.bytes = packed;
+        // Held memory is read in place, and checking it still reads it
+        // once; a file's read is charged as it is made.
+        ok = (archive.is_file() || ChargeImportWork(entry.compressed_size)) &&
+             archive.View(data, entry.compressed_size, member.unpacked, member.bytes);
     } else if (entry.method == kMethodDeflate) {
-        ok = InflateMember(packed, entry.uncompressed_size, member.unpacked);
+        // The stream is refused by its claimed size before it is read.
+        ByteBuffer packed_bytes;
+        std::span<const uint8_t> packed;
+        ok = PlausibleInflatedSize(entry) && archive.View(data, entry.compressed_size, packed_bytes, packed) &&
+             InflateMember(packed, entry.uncompressed_size, member.unpacked);
         if (ok) member.bytes = member.unpacked;
     }
     ok = ok && ChecksumAccepted(Crc32Of(member.bytes), entry.crc32);
@@ -139,7 +168,7 @@ bool UnpackZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, Un
     return ok;
 }
 
-bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, ByteBuffer& out) {
+bool ExtractZipMember(const ByteSource& archive, const ZipEntry& entry, ByteBuffer& out) {
     UnpackedMember member;
     member.unpacked.swap(out);  // a Deflate member reuses the caller's block
     const bool ok = UnpackZipMember(archive, entry, member);

@@ -1,6 +1,7 @@
 // The few ZIP structures a Krita bundle needs: the central directory and
 // stored or Deflate members, each checked against its CRC-32.  No ZIP64, no
-// encryption.
+// encryption.  The readers take a ByteSource and read only what they use:
+// the end record and directory from the tail, then a member where it lies.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "byte_buffer.h"
+#include "byte_source.h"
 
 namespace velmo {
 
@@ -19,19 +21,23 @@ struct ZipEntry {
     uint32_t uncompressed_size = 0;
     uint32_t crc32 = 0;
     uint16_t method = 0;
+    bool operator==(const ZipEntry&) const = default;
 };
 
 // Reads the central directory, in order.  False when it cannot be read;
 // `entries` may then hold what was read so far and is to be discarded.
-bool ReadZipDirectory(std::span<const uint8_t> archive, std::vector<ZipEntry>& entries);
+// The directory is read from where it starts, up to kMaxZipDirectoryBytes
+// or the end of the archive; an end record that counts no records gives an
+// empty directory without reading further.
+bool ReadZipDirectory(const ByteSource& archive, std::vector<ZipEntry>& entries);
 
 // Where the member's packed data lies in the archive, from its local
 // header; false when that header or the data runs past the archive.  Two
 // records whose data starts at one offset name one member.
-bool LocateZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, uint64_t& data_offset);
+bool LocateZipMember(const ByteSource& archive, const ZipEntry& entry, uint64_t& data_offset);
 
-// A member's bytes: in place in the archive for a stored member, in
-// `unpacked` for a Deflate one.  `bytes` stays valid while the archive's
+// A member's bytes: in place in held memory for a stored member, in
+// `unpacked` for a Deflate one and for any member read from a file.  `bytes` stays valid while the archive's
 // bytes and this record (or one it was moved into) live; a copy would
 // point into the original's buffer, so there is none.
 struct UnpackedMember {
@@ -48,10 +54,26 @@ struct UnpackedMember {
 // Unpacks one member, or for a stored one finds it, into `member`.  False
 // when it cannot be unpacked or its bytes do not match the directory's
 // CRC-32; `member` is then empty.
-bool UnpackZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, UnpackedMember& member);
+// A member that a file no longer holds as its directory said (cut short
+// or changed) fails here like any damaged member.
+bool UnpackZipMember(const ByteSource& archive, const ZipEntry& entry, UnpackedMember& member);
 
 // As UnpackZipMember, for a caller that keeps the bytes past the archive:
 // `out` holds a copy of them, or nothing on false.
-bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, ByteBuffer& out);
+bool ExtractZipMember(const ByteSource& archive, const ZipEntry& entry, ByteBuffer& out);
+
+// The same for an archive in memory.
+inline bool ReadZipDirectory(std::span<const uint8_t> archive, std::vector<ZipEntry>& entries) {
+    return ReadZipDirectory(ByteSource(archive), entries);
+}
+inline bool LocateZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, uint64_t& data_offset) {
+    return LocateZipMember(ByteSource(archive), entry, data_offset);
+}
+inline bool UnpackZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, UnpackedMember& member) {
+    return UnpackZipMember(ByteSource(archive), entry, member);
+}
+inline bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, ByteBuffer& out) {
+    return ExtractZipMember(ByteSource(archive), entry, out);
+}
 
 }  // namespace velmo
