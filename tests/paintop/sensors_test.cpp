@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "file_loading.h"
@@ -187,6 +188,83 @@ TEST(ReadPressureSensor, FindsTheCurveOfThePressureSensorOnly) {
     }
 }
 
+TEST(FindSensorCurve, FindsAnySensorsOwnCurve) {
+    const std::string list =
+        "<params id=\"sensorslist\"><ChildSensor id=\"pressure\"><curve>0,0;1,1;</curve></ChildSensor>"
+        "<ChildSensor id=\"fuzzy\"><curve>0,0.04;0.5,1;1,0.3;</curve></ChildSensor><ChildSensor id=\"speed\"/>"
+        "<ChildSensor id=\"fade\"></ChildSensor><ChildSensor id=\"time\"><curve>0,1;1,0;</curve></ChildSensor>"
+        "</params>";
+    struct Case {
+        const char* id;
+        bool present;
+        Points points;  // empty: no curve of its own
+    } cases[] = {
+        {"fuzzy", true, {{0, 0.04f}, {0.5f, 1}, {1, 0.3f}}},
+        {"pressure", true, kLinear},
+        {"speed", true, {}},  // self-closing
+        {"fade", true, {}},   // the next curve is another sensor's
+        {"time", true, {{0, 1}, {1, 0}}},
+        {"fuzzystroke", false, {}},
+        {"fuzz", false, {}},  // ids match whole
+    };
+    for (const Case& c : cases) {
+        Curve curve;
+        const SensorCurve found = FindSensorCurve(list, c.id, curve.points);
+        EXPECT_EQ(found.present, c.present) << c.id;
+        EXPECT_EQ(found.count, c.points.size()) << c.id;
+        EXPECT_EQ(curve.First(found.count), c.points) << c.id;
+        EXPECT_TRUE(curve.UntouchedFrom(found.count)) << c.id;
+    }
+    Curve curve;
+    EXPECT_FALSE(FindSensorCurve("<params id=\"fuzzy\"", "fuzzy", curve.points).present);  // never closed
+}
+
+TEST(SensorAttribute, ReadsTheSensorsOwnTag) {
+    const std::string list =
+        "<params id=\"sensorslist\"><ChildSensor angleOffset=\"15\" id=\"xtilt\"/>"
+        "<ChildSensor fanCornersStep=\"30\" angleOffset=\"91\" id=\"drawingangle\" lockedAngleMode=\"1\">"
+        "<curve>0,0;1,1;</curve></ChildSensor></params>";
+    struct Case {
+        const char* id;
+        const char* attribute;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"drawingangle", "angleOffset", "91"},                                                 // before the id
+        {"drawingangle", "lockedAngleMode", "1"},                                              // after it
+        {"xtilt", "angleOffset", "15"},           {"xtilt", "lockedAngleMode", std::nullopt},  // another sensor's
+        {"drawingangle", "Offset", std::nullopt},                                              // names match whole
+        {"speed", "angleOffset", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SensorAttribute(list, c.id, c.attribute), c.value) << c.id << " " << c.attribute;
+}
+
+TEST(FamilySensorsApply, SwitchAndCurveBox) {
+    using Params = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        Params params;
+        bool always_on;
+        bool applies;
+    } cases[] = {
+        {"switched on", {{"PressureSize", "true"}}, false, true},
+        {"switch absent", {}, false, false},
+        {"no switch", {}, true, true},
+        {"no switch, written off", {{"PressureSize", "false"}}, true, true},
+        {"curve box off", {{"PressureSize", "true"}, {"SizeUseCurve", "false"}}, false, false},
+        {"curve box off, no switch", {{"SizeUseCurve", "false"}}, true, false},
+        {"curve box on", {{"PressureSize", "true"}, {"SizeUseCurve", "true"}}, false, true},
+    };
+    for (const Case& c : cases) {
+        const std::string xml = fixtures::PresetXml("p", "paintbrush", c.params);
+        EXPECT_EQ(FamilySensorsApply(PresetSettings(xml), "Size", c.always_on), c.applies) << c.what;
+    }
+    // Sensors share the common curve unless the preset says otherwise.
+    EXPECT_TRUE(FamilyUsesCommonCurve(PresetSettings(fixtures::PresetXml("p", "paintbrush", {})), "Size"));
+    EXPECT_FALSE(FamilyUsesCommonCurve(
+        PresetSettings(fixtures::PresetXml("p", "paintbrush", {{"SizeUseSameCurve", "false"}})), "Size"));
+}
+
 TEST(SensorIds, NamesEverySensorInOrder) {
     using Ids = std::vector<std::string_view>;
     struct Case {
@@ -241,6 +319,11 @@ TEST(ReadSensorCurve, AppliesThePressureSwitchAndTheCommonCurve) {
          {{"SizeSensor", kSensor}, {"PressureSize", "true"}, {"SizeUseSameCurve", "true"}, {"SizecommonCurve", "1;2;"}},
          kPoints3,
          false},
+        {"common curve, shared by default",
+         {{"SizeSensor", kSensor}, {"PressureSize", "true"}, {"SizecommonCurve", "0,1;1,0;"}},
+         {{0, 1}, {1, 0}},
+         false},
+        {"curve box off", {{"SizeSensor", kSensor}, {"PressureSize", "true"}, {"SizeUseCurve", "false"}}, {}, false},
         {"common curve absent",
          {{"SizeSensor", kSensor}, {"PressureSize", "true"}, {"SizeUseSameCurve", "true"}},
          kPoints3,
