@@ -231,7 +231,7 @@ const DecodedImage& FindDecoded(ResourceSource& source, std::string_view type, s
         if (auto found = source.decoded.find(key); found != source.decoded.end()) return found->second;
         if (!source.failed_members.contains(data_offset)) {
             UnpackedMember member;
-            if (UnpackZipMember(*source.archive, *at.member, member)) {
+            if (UnpackLocatedZipMember(*source.archive, *at.member, data_offset, member)) {
                 own.loaded = decode(file_name, member.bytes, color_as_mask, own);
             } else {
                 source.failed_members.insert(data_offset);

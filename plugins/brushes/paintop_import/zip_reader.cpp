@@ -140,10 +140,17 @@ bool LocateZipMember(const ByteSource& archive, const ZipEntry& entry, uint64_t&
 }
 
 bool UnpackZipMember(const ByteSource& archive, const ZipEntry& entry, UnpackedMember& member) {
+    uint64_t data = 0;
+    if (!LocateZipMember(archive, entry, data)) {
+        member = UnpackedMember();
+        return false;
+    }
+    return UnpackLocatedZipMember(archive, entry, data, member);
+}
+
+bool UnpackLocatedZipMember(const ByteSource& archive, const ZipEntry& entry, uint64_t data, UnpackedMember& member) {
     member.bytes = {};
     member.unpacked.clear();
-    uint64_t data = 0;
-    if (!LocateZipMember(archive, entry, data)) return false;
 
     bool ok = false;
     if (entry.method == kMethodStored) {

@@ -58,6 +58,11 @@ struct UnpackedMember {
 // or changed) fails here like any damaged member.
 bool UnpackZipMember(const ByteSource& archive, const ZipEntry& entry, UnpackedMember& member);
 
+// As UnpackZipMember, for a member that LocateZipMember placed at
+// `data_offset`: its local header is not read again.
+bool UnpackLocatedZipMember(const ByteSource& archive, const ZipEntry& entry, uint64_t data_offset,
+                            UnpackedMember& member);
+
 // As UnpackZipMember, for a caller that keeps the bytes past the archive:
 // `out` holds a copy of them, or nothing on false.
 bool ExtractZipMember(const ByteSource& archive, const ZipEntry& entry, ByteBuffer& out);
