@@ -27,7 +27,7 @@ struct ZipEntry {
 // Reads the central directory, in order.  False when it cannot be read;
 // `entries` may then hold what was read so far and is to be discarded.
 // The directory is read from where it starts, up to kMaxZipDirectoryBytes
-// or the end of the archive; an end record that counts no records gives an
+// or the end record; an end record that counts no records gives an
 // empty directory without reading further.
 bool ReadZipDirectory(const ByteSource& archive, std::vector<ZipEntry>& entries);
 
