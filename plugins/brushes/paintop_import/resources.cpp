@@ -122,7 +122,8 @@ Lookup FindInInstalledBundle(const std::string& bundle_path, std::string_view ty
     return FoundWhen(ExtractZipMember(file, *member, out));
 }
 
-// The bundles installed beside a preset's folder, in file-name order.
+// The bundles installed beside a preset's folder, in file-name order (the
+// names' bytes); the first that holds the name decides.
 Lookup FindInInstalledBundles(const std::string& folder, std::string_view type, std::string_view name,
                               ByteBuffer& out) {
     if (name.empty()) return Lookup::Absent;
@@ -154,8 +155,8 @@ Lookup FindOnDisk(const ResourceSource& source, std::string_view type, std::stri
          {folder + std::string(name), folder + "../" + std::string(type) + "/" + std::string(name)}) {
         if (ReadWholeFile(candidate, out)) return Lookup::Found;
     }
-    // The name is known not to be a folder's path here: an empty, "." or
-    // ".." name is in no bundle's type folder as a file.
+    // Then the bundles installed in the preset's resource folder, as the
+    // painting program that made the preset finds them.
     return FindInInstalledBundles(folder, type, name, out);
 }
 
