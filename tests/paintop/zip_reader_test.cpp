@@ -288,9 +288,9 @@ TEST(ReadZipDirectory, AFileIsReadFromItsTailAndOnlyWhereMembersLie) {
         uint64_t directory_reads;
     } cases[] = {
         {"directory within the tail", near_end, kTail},
-        // The tail, then the directory's start to the end.
+        // The tail, then from the directory's start to the end record.
         {"directory before the tail", far_from_end,
-         kTail + (far_from_end.bytes.size() - far_from_end.directory_offset)},
+         kTail + (far_from_end.end_record_offset - far_from_end.directory_offset)},
     };
     for (const Case& c : cases) {
         ArchiveFile file(c.layout.bytes);

@@ -1,6 +1,7 @@
 # Makes the workloads of README's import-against-floor figures in the folder
 # given (default /tmp/brush-workloads): Krita_4's presets repacked 1000 and
-# 2000 times, one of its presets with a 5 MB zTXt, and a 4096 x 4096 24-bit BMP.
+# 2000 times, Krita_4 with 400 MiB of members no preset names, one of its
+# presets with a 5 MB zTXt, and a 4096 x 4096 24-bit BMP.
 #
 #   python3 tools/bundle_bench/make_workloads.py [FOLDER]
 import os, random, re, struct, sys, zipfile, zlib
@@ -21,6 +22,18 @@ def repack(count):
             info = presets[n % len(presets)]
             name = f'paintoppresets/{n:04d}_' + info.filename.split('/', 1)[1]
             z.writestr(zipfile.ZipInfo(name, info.date_time), src.read(info), compress_type=info.compress_type)
+    print(path, os.path.getsize(path))
+
+def padded():
+    # Krita_4 as it is, then 400 stored members of 1 MiB of random bytes
+    # under gradients/, which no preset names, before the directory.
+    path = f'{OUT}/padded_400.bundle'
+    random.seed(7)
+    with zipfile.ZipFile(path, 'w') as z:
+        for info in infos:
+            z.writestr(zipfile.ZipInfo(info.filename, info.date_time), src.read(info), compress_type=info.compress_type)
+        for n in range(400):
+            z.writestr(zipfile.ZipInfo(f'gradients/pad_{n:03d}.bin'), random.randbytes(1 << 20))
     print(path, os.path.getsize(path))
 
 def chunks(png):
@@ -66,5 +79,6 @@ def bmp():
 os.makedirs(OUT, exist_ok=True)
 repack(1000)
 repack(2000)
+padded()
 big_text_preset()
 bmp()

@@ -33,11 +33,14 @@ bool IsPresetMember(const ZipEntry& entry) {
 
 // A MyPaint brush member: one brush named by the member, or false when it
 // does not unpack or read.
-bool ReadMyPaintMember(const ByteSource& archive, const ZipEntry& entry, ImportedBrush& brush) {
+bool ReadMyPaintMember(const ByteSource& archive, const ZipEntry& entry, uint64_t data_offset, ImportedBrush& brush) {
     UnpackedMember member;
     MyPaintBrush source;
     std::string problem;
-    if (!UnpackZipMember(archive, entry, member) || !ReadMyPaintBrush(member.bytes, source, problem)) return false;
+    if (!UnpackLocatedZipMember(archive, entry, data_offset, member) ||
+        !ReadMyPaintBrush(member.bytes, source, problem)) {
+        return false;
+    }
     MapMyPaintBrush(source, FileStemOf(entry.name), {}, brush);
     return true;
 }
@@ -45,8 +48,11 @@ bool ReadMyPaintMember(const ByteSource& archive, const ZipEntry& entry, Importe
 // The preset's XML text, or false when the member does not unpack or holds
 // no preset text.  A plain text stays in place in the member, which is then
 // kept; the member of a compressed text is let go at once.
-bool ReadPresetText(const ByteSource& archive, const ZipEntry& entry, UnpackedMember& member, PresetText& xml) {
-    if (!UnpackZipMember(archive, entry, member) || !ExtractPresetXml(member.bytes, xml)) return false;
+bool ReadPresetText(const ByteSource& archive, const ZipEntry& entry, uint64_t data_offset, UnpackedMember& member,
+                    PresetText& xml) {
+    if (!UnpackLocatedZipMember(archive, entry, data_offset, member) || !ExtractPresetXml(member.bytes, xml)) {
+        return false;
+    }
     if (!xml.inflated.empty()) member = UnpackedMember();
     return true;
 }
@@ -89,7 +95,8 @@ int32_t ImportBundle(std::string_view path, ByteSource&& bytes, ImportResult& re
         uint64_t data_offset = 0;
         const bool located = LocateZipMember(archive, entry, data_offset);
         if (!located || unreadable.contains(data_offset) ||
-            !(mypaint ? ReadMyPaintMember(archive, entry, brush) : ReadPresetText(archive, entry, member, xml))) {
+            !(mypaint ? ReadMyPaintMember(archive, entry, data_offset, brush)
+                      : ReadPresetText(archive, entry, data_offset, member, xml))) {
             if (located) unreadable.insert(data_offset);
             HostLog("skipped unreadable preset " + entry.name);
             continue;

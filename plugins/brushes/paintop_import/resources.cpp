@@ -122,7 +122,8 @@ Lookup FindInInstalledBundle(const std::string& bundle_path, std::string_view ty
     return FoundWhen(ExtractZipMember(file, *member, out));
 }
 
-// The bundles installed beside a preset's folder, in file-name order.
+// The bundles installed beside a preset's folder, in file-name order (the
+// names' bytes); the first that holds the name decides.
 Lookup FindInInstalledBundles(const std::string& folder, std::string_view type, std::string_view name,
                               ByteBuffer& out) {
     if (name.empty()) return Lookup::Absent;
@@ -154,8 +155,8 @@ Lookup FindOnDisk(const ResourceSource& source, std::string_view type, std::stri
          {folder + std::string(name), folder + "../" + std::string(type) + "/" + std::string(name)}) {
         if (ReadWholeFile(candidate, out)) return Lookup::Found;
     }
-    // The name is known not to be a folder's path here: an empty, "." or
-    // ".." name is in no bundle's type folder as a file.
+    // Then the bundles installed in the preset's resource folder, as the
+    // painting program that made the preset finds them.
     return FindInInstalledBundles(folder, type, name, out);
 }
 
@@ -231,7 +232,7 @@ const DecodedImage& FindDecoded(ResourceSource& source, std::string_view type, s
         if (auto found = source.decoded.find(key); found != source.decoded.end()) return found->second;
         if (!source.failed_members.contains(data_offset)) {
             UnpackedMember member;
-            if (UnpackZipMember(*source.archive, *at.member, member)) {
+            if (UnpackLocatedZipMember(*source.archive, *at.member, data_offset, member)) {
                 own.loaded = decode(file_name, member.bytes, color_as_mask, own);
             } else {
                 source.failed_members.insert(data_offset);

@@ -79,11 +79,12 @@ bool ReadZipDirectory(const ByteSource& archive, std::vector<ZipEntry>& entries)
     const uint16_t total = ReadLe16(tail, end + 10);
     if (total == 0) return true;
 
-    // The records run from the directory's start to the archive's end at
+    // The records run from the directory's start to the end record at
     // most; a directory that starts within the tail is read from it.
     const uint64_t start = ReadLe32(tail, end + 16);
-    if (start >= length) return false;
-    const uint64_t window_end = std::min(length, start + kMaxZipDirectoryBytes);
+    const uint64_t end_record = tail_start + end;
+    if (start >= end_record) return false;
+    const uint64_t window_end = std::min(end_record, start + kMaxZipDirectoryBytes);
     ByteBuffer directory_bytes;
     std::span<const uint8_t> directory;
     if (start >= tail_start) {
@@ -140,10 +141,17 @@ bool LocateZipMember(const ByteSource& archive, const ZipEntry& entry, uint64_t&
 }
 
 bool UnpackZipMember(const ByteSource& archive, const ZipEntry& entry, UnpackedMember& member) {
+    uint64_t data = 0;
+    if (!LocateZipMember(archive, entry, data)) {
+        member = UnpackedMember();
+        return false;
+    }
+    return UnpackLocatedZipMember(archive, entry, data, member);
+}
+
+bool UnpackLocatedZipMember(const ByteSource& archive, const ZipEntry& entry, uint64_t data, UnpackedMember& member) {
     member.bytes = {};
     member.unpacked.clear();
-    uint64_t data = 0;
-    if (!LocateZipMember(archive, entry, data)) return false;
 
     bool ok = false;
     if (entry.method == kMethodStored) {

@@ -27,7 +27,7 @@ struct ZipEntry {
 // Reads the central directory, in order.  False when it cannot be read;
 // `entries` may then hold what was read so far and is to be discarded.
 // The directory is read from where it starts, up to kMaxZipDirectoryBytes
-// or the end of the archive; an end record that counts no records gives an
+// or the end record; an end record that counts no records gives an
 // empty directory without reading further.
 bool ReadZipDirectory(const ByteSource& archive, std::vector<ZipEntry>& entries);
 
@@ -57,6 +57,11 @@ struct UnpackedMember {
 // A member that a file no longer holds as its directory said (cut short
 // or changed) fails here like any damaged member.
 bool UnpackZipMember(const ByteSource& archive, const ZipEntry& entry, UnpackedMember& member);
+
+// As UnpackZipMember, for a member that LocateZipMember placed at
+// `data_offset`: its local header is not read again.
+bool UnpackLocatedZipMember(const ByteSource& archive, const ZipEntry& entry, uint64_t data_offset,
+                            UnpackedMember& member);
 
 // As UnpackZipMember, for a caller that keeps the bytes past the archive:
 // `out` holds a copy of them, or nothing on false.
