@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 
+#include "fixtures.h"
 #include "paths.h"
 #include "plugin_frame.h"
 #include "preset_container.h"
@@ -76,19 +77,6 @@ std::string PresetName(const std::string& xml) {
     if (value == std::string::npos || value > tag_end) return "";
     value += 7;
     return xml.substr(value, xml.find('"', value) - value);
-}
-
-// The text of the setting `key`, CDATA taken out and blanks trimmed, or
-// empty text.
-std::string ParamValue(const std::string& xml, const std::string& key) {
-    const size_t param = xml.find("name=\"" + key + "\"");
-    if (param == std::string::npos) return "";
-    const size_t start = xml.find('>', param) + 1;
-    std::string value = xml.substr(start, xml.find("</param>", start) - start);
-    if (value.starts_with("<![CDATA[")) value = value.substr(9, value.rfind("]]>") - 9);
-    const size_t first = value.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return value.substr(first, value.find_last_not_of(" \t\r\n") + 1 - first);
 }
 
 // The member under patterns/ whose file name is the last component of
@@ -227,20 +215,20 @@ TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTipAndPattern) {
             const std::string where = std::string(file) + " " + readable[i].member;
             ExpectRecordInvariants(brush, where);
             const std::string& xml = readable[i].xml;
-            if (ParamValue(xml, "Texture/Pattern/Enabled") == "true") {
+            if (fixtures::PresetSetting(xml, "Texture/Pattern/Enabled") == "true") {
                 ++textured;
                 EXPECT_EQ(brush.params.has_texture, 1u) << where << "; notes: " << NotesOf(brush.params);
                 // Each of them keeps a copy of its pattern in its settings too.
-                EXPECT_FALSE(ParamValue(xml, "Texture/Pattern/Pattern").empty()) << where;
+                EXPECT_FALSE(fixtures::PresetSetting(xml, "Texture/Pattern/Pattern").empty()) << where;
                 // A pattern the bundle holds comes from there, before the copy.
-                std::string pattern_name = ParamValue(xml, "Texture/Pattern/PatternFileName");
-                if (pattern_name.empty()) pattern_name = ParamValue(xml, "Texture/Pattern/Name");
+                std::string pattern_name = fixtures::PresetSetting(xml, "Texture/Pattern/PatternFileName");
+                if (pattern_name.empty()) pattern_name = fixtures::PresetSetting(xml, "Texture/Pattern/Name");
                 if (const ZipEntry* member = PatternMemberByLastName(entries, pattern_name)) {
                     ++by_last_name;
                     UnpackedMember bytes;
                     GrayPlane plane;
                     ASSERT_TRUE(UnpackZipMember(archive, *member, bytes) && DecodePatternImage(bytes.bytes, plane));
-                    if (ParamValue(xml, "Texture/Pattern/Invert") == "true") {
+                    if (fixtures::PresetSetting(xml, "Texture/Pattern/Invert") == "true") {
                         for (uint8_t& v : plane.pixels) v = uint8_t(255 - v);
                     }
                     EXPECT_EQ(brush.texture.width, plane.width) << where;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "paths.h"
 #include "plugin_frame.h"
 #include "preset_container.h"
@@ -39,26 +40,13 @@ std::vector<uint8_t> Slurp(const fs::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
-// The text of the setting `key` with CDATA taken out and blanks trimmed;
-// `fallback` when the preset has no such setting.
-std::string Setting(const std::string& xml, const std::string& key, const std::string& fallback = "") {
-    const size_t param = xml.find("name=\"" + key + "\"");
-    if (param == std::string::npos) return fallback;
-    const size_t start = xml.find('>', param) + 1;
-    std::string value = xml.substr(start, xml.find("</param>", start) - start);
-    if (value.starts_with("<![CDATA[")) value = value.substr(9, value.rfind("]]>") - 9);
-    const size_t first = value.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return value.substr(first, value.find_last_not_of(" \t\r\n") + 1 - first);
-}
-
 bool Flag(const std::string& xml, const std::string& key, bool fallback) {
-    const std::string value = Setting(xml, key, fallback ? "true" : "false");
+    const std::string value = fixtures::PresetSetting(xml, key, fallback ? "true" : "false");
     return value == "true" || value == "1";
 }
 
 float Number(const std::string& xml, const std::string& key, float fallback) {
-    const std::string value = Setting(xml, key);
+    const std::string value = fixtures::PresetSetting(xml, key);
     return value.empty() ? fallback : std::strtof(value.c_str(), nullptr);
 }
 
@@ -73,7 +61,7 @@ std::string AttributeOf(const std::string& xml, const std::string& tag, const st
 }
 
 std::string Engine(const std::string& xml) {
-    const std::string engine = Setting(xml, "paintop");
+    const std::string engine = fixtures::PresetSetting(xml, "paintop");
     return engine.empty() ? AttributeOf(xml, "Preset", "paintopid") : engine;
 }
 
@@ -219,26 +207,28 @@ TEST_F(KritaSettingsCorpus, CurvesFollowSwitchesAndCurveBoxes) {
         if (Engine(xml) == "mypaintbrush") continue;
         const VelmoBrushParams& p = preset.brush.params;
         auto pressure_curve = [&](const std::string& family) {
-            return Applies(xml, family) && Named(SensorIds(Setting(xml, family + "Sensor")), "pressure");
+            return Applies(xml, family) &&
+                   Named(SensorIds(fixtures::PresetSetting(xml, family + "Sensor")), "pressure");
         };
         EXPECT_EQ(p.size_curve_count > 0, pressure_curve("Size")) << preset.where;
         EXPECT_EQ(p.opacity_curve_count > 0, pressure_curve("Opacity") || pressure_curve("Flow")) << preset.where;
         // A shared curve stands for the pressure sensor's own.
         if (pressure_curve("Opacity") && Flag(xml, "OpacityUseSameCurve", true)) {
-            const std::vector<float> common = CurveYs(Setting(xml, "OpacitycommonCurve"));
+            const std::vector<float> common = CurveYs(fixtures::PresetSetting(xml, "OpacitycommonCurve"));
             if (!common.empty() && common.size() <= 16) {
                 EXPECT_EQ(p.opacity_curve_count, common.size()) << preset.where;
                 EXPECT_FLOAT_EQ(p.opacity_curve[0][1], common.front()) << preset.where;
             }
         }
-        if (pressure_curve("Opacity") && Setting(xml, "PressureOpacity").empty()) ++unswitched_opacity_curves;
+        if (pressure_curve("Opacity") && fixtures::PresetSetting(xml, "PressureOpacity").empty())
+            ++unswitched_opacity_curves;
     }
     EXPECT_GT(unswitched_opacity_curves, 0);
 
     // Its opacity option has no switch, and it paints lighter with less pressure.
     const Preset* opacity = Find("b)_Basic-2_Opacity");
     ASSERT_NE(opacity, nullptr);
-    EXPECT_EQ(Setting(opacity->xml, "PressureOpacity", "absent"), "absent");
+    EXPECT_EQ(fixtures::PresetSetting(opacity->xml, "PressureOpacity", "absent"), "absent");
     EXPECT_GT(opacity->brush.params.opacity_curve_count, 0u);
 }
 
@@ -281,7 +271,8 @@ TEST_F(KritaSettingsCorpus, SensorsTheRecordCannotCarryAreNoted) {
         const std::string& xml = preset.xml;
         if (Engine(xml) == "mypaintbrush") continue;
         for (const Family& family : families) {
-            const std::vector<std::string> ids = SensorIds(Setting(xml, std::string(family.name) + "Sensor"));
+            const std::vector<std::string> ids =
+                SensorIds(fixtures::PresetSetting(xml, std::string(family.name) + "Sensor"));
             for (const std::string& id : ids) {
                 if (family.carried.contains(id)) continue;
                 const std::string note = std::string(family.label) + " by " + SensorWord(id) + " dropped";
@@ -299,7 +290,7 @@ TEST_F(KritaSettingsCorpus, SensorsTheRecordCannotCarryAreNoted) {
             }
         }
         // The drawing angle is carried, with its offset and a note for its locked mode.
-        const std::string rotation = Setting(xml, "RotationSensor");
+        const std::string rotation = fixtures::PresetSetting(xml, "RotationSensor");
         if (Applies(xml, "Rotation") && Named(SensorIds(rotation), "drawingangle")) {
             EXPECT_EQ(preset.brush.params.follow_stroke, 1u) << preset.where;
             const bool locked = rotation.find("lockedAngleMode=\"1\"") != std::string::npos;
@@ -321,7 +312,7 @@ TEST_F(KritaSettingsCorpus, OptionsWithoutAFieldLeaveANote) {
         const ImportedBrush& brush = preset.brush;
         // Notes past the field's 511 bytes are cut; a full field proves nothing missing.
         if (NotesOf(brush.params).size() > 400) continue;
-        const std::string mode = Setting(xml, "CompositeOp");
+        const std::string mode = fixtures::PresetSetting(xml, "CompositeOp");
         const bool other_mode = !mode.empty() && mode != "normal" && mode != "svg:src-over" && mode != "erase";
         EXPECT_EQ(HasNote(brush, "blending mode \"" + mode + "\" painted as normal"), other_mode) << preset.where;
         EXPECT_EQ(HasNote(brush, "softness dropped"), Flag(xml, "PressureSoftness", false)) << preset.where;
@@ -329,7 +320,7 @@ TEST_F(KritaSettingsCorpus, OptionsWithoutAFieldLeaveANote) {
         EXPECT_EQ(HasNote(brush, "colour dynamics dropped"),
                   Flag(xml, "Pressureh", false) || Flag(xml, "Pressures", false) || Flag(xml, "Pressurev", false))
             << preset.where;
-        const std::string definition = Setting(xml, "brush_definition");
+        const std::string definition = fixtures::PresetSetting(xml, "brush_definition");
         const bool lightness = AttributeOf(definition, "Brush", "preserveLightness") == "1" ||
                                AttributeOf(definition, "Brush", "brushApplication") == "2";
         EXPECT_EQ(HasNote(brush, "lightness-map tip drawn as a mask"), lightness && brush.params.has_tip == 1)
@@ -353,7 +344,7 @@ TEST_F(KritaSettingsCorpus, RandomSizeFollowsItsSensorsCurve) {
     for (const Preset& preset : *presets_) {
         const std::string& xml = preset.xml;
         if (Engine(xml) == "mypaintbrush") continue;
-        const std::string description = Setting(xml, "SizeSensor");
+        const std::string description = fixtures::PresetSetting(xml, "SizeSensor");
         const std::vector<std::string> ids = SensorIds(description);
         const std::string id = Named(ids, "fuzzy") ? "fuzzy" : Named(ids, "fuzzystroke") ? "fuzzystroke" : "";
         const float jitter = preset.brush.params.size_jitter;
@@ -363,7 +354,7 @@ TEST_F(KritaSettingsCorpus, RandomSizeFollowsItsSensorsCurve) {
         }
         ++random;
         std::vector<float> ys = CurveYs(OwnCurve(description, id));
-        const std::vector<float> common = CurveYs(Setting(xml, "SizecommonCurve"));
+        const std::vector<float> common = CurveYs(fixtures::PresetSetting(xml, "SizecommonCurve"));
         if (Flag(xml, "SizeUseSameCurve", true) && !common.empty()) ys = common;
         const float span =
             ys.empty() ? 0.5f

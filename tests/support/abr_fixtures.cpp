@@ -196,12 +196,10 @@ Bytes AbrChannelPixels(const Bytes& grey, uint32_t width, uint32_t height, uint3
     return out;
 }
 
-Bytes AbrSampledEntry(const std::string& id, uint32_t subversion, uint32_t width, uint32_t height, uint32_t depth,
-                      bool packbits, const Bytes& grey) {
-    Bytes body;
-    body.push_back(uint8_t(id.size()));
-    PutAscii(body, id);
-    body.resize(body.size() + (subversion == 1 ? 10 : 264), 0);
+// A tip's bitmap as both layouts store it: its bounds (top, left, bottom,
+// right), depth, compression flag, then the pixels.
+static void AppendTipBitmap(Bytes& body, uint32_t width, uint32_t height, uint32_t depth, bool packbits,
+                            const Bytes& grey) {
     Put32(body, 0);
     Put32(body, 0);
     Put32(body, height);
@@ -210,6 +208,15 @@ Bytes AbrSampledEntry(const std::string& id, uint32_t subversion, uint32_t width
     body.push_back(packbits ? 1 : 0);
     const Bytes pixels = AbrChannelPixels(grey, width, height, depth, packbits);
     body.insert(body.end(), pixels.begin(), pixels.end());
+}
+
+Bytes AbrSampledEntry(const std::string& id, uint32_t subversion, uint32_t width, uint32_t height, uint32_t depth,
+                      bool packbits, const Bytes& grey) {
+    Bytes body;
+    body.push_back(uint8_t(id.size()));
+    PutAscii(body, id);
+    body.resize(body.size() + (subversion == 1 ? 10 : 264), 0);
+    AppendTipBitmap(body, width, height, depth, packbits, grey);
     Bytes out;
     Put32(out, uint32_t(body.size()));
     out.insert(out.end(), body.begin(), body.end());
@@ -308,14 +315,7 @@ Bytes AbrSampledRecord(uint16_t version, uint16_t spacing, const std::string& na
     if (version == 2) PutUnicode(body, name);
     body.push_back(1);
     body.resize(body.size() + 8, 0);
-    Put32(body, 0);
-    Put32(body, 0);
-    Put32(body, height);
-    Put32(body, width);
-    Put16(body, depth);
-    body.push_back(packbits ? 1 : 0);
-    const Bytes pixels = AbrChannelPixels(grey, width, height, depth, packbits);
-    body.insert(body.end(), pixels.begin(), pixels.end());
+    AppendTipBitmap(body, width, height, depth, packbits, grey);
     Bytes out;
     Put16(out, 2);
     Put32(out, uint32_t(body.size()));

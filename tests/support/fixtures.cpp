@@ -98,4 +98,15 @@ std::string TempDir::Write(const std::string& relative, const Bytes& bytes) cons
     return full.string();
 }
 
+std::string PresetSetting(const std::string& xml, const std::string& key, const std::string& fallback) {
+    const size_t param = xml.find("name=\"" + key + "\"");
+    if (param == std::string::npos) return fallback;
+    const size_t start = xml.find('>', param) + 1;
+    std::string value = xml.substr(start, xml.find("</param>", start) - start);
+    if (value.starts_with("<![CDATA[")) value = value.substr(9, value.rfind("]]>") - 9);
+    const size_t first = value.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    return value.substr(first, value.find_last_not_of(" \t\r\n") + 1 - first);
+}
+
 }  // namespace fixtures

@@ -35,6 +35,11 @@ Bytes ZlibCompress(const Bytes& data);
 // 2-byte header and 4-byte Adler-32 trailer.
 Bytes RawDeflate(const Bytes& data);
 
+// ---- Krita presets -----------------------------------------------------
+// The text of the setting `key` in a preset's XML, CDATA taken out and
+// blanks trimmed; `fallback` when the preset has no such setting.
+std::string PresetSetting(const std::string& xml, const std::string& key, const std::string& fallback = "");
+
 // ---- bytes and files ----------------------------------------------------
 Bytes BytesOf(const std::string& text);
 void AppendBigEndian32(Bytes& out, uint32_t value);
