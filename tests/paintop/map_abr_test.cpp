@@ -2,6 +2,7 @@
 // dynamics, scatter, transfer, texture, and the notes for the rest.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,6 +223,27 @@ TEST_F(MapAbr, Scatter) {
          0.88f,
          "one-axis scatter thrown in every direction\nscatter count 3: one dab per step"},
         {"switched off", {{"useScatter", AbrBool(false)}, {"scatterDynamics", AbrDynamic(0, 150)}}, 0.0f, ""},
+        // A fuzzer's count of 3.4e103 once reached an undefined conversion:
+        // a number no float holds reads as missing, one past every integer
+        // is held to the largest.
+        {"a count no float holds",
+         {{"useScatter", AbrBool(true)}, {"bothAxes", AbrBool(true)}, {"Cnt ", AbrDouble(3.39042e+103)}},
+         0.0f,
+         ""},
+        {"a count that is not a number",
+         {{"useScatter", AbrBool(true)}, {"bothAxes", AbrBool(true)}, {"Cnt ", AbrDouble(std::nan(""))}},
+         0.0f,
+         ""},
+        {"a count past any integer",
+         {{"useScatter", AbrBool(true)}, {"bothAxes", AbrBool(true)}, {"Cnt ", AbrDouble(1e20)}},
+         0.0f,
+         "scatter count 2147483647: one dab per step"},
+        {"a control past any integer",
+         {{"useScatter", AbrBool(true)},
+          {"bothAxes", AbrBool(true)},
+          {"scatterDynamics", AbrObject("brVr", {{"bVTy", AbrDouble(-1e20)}, {"jitter", AbrPercent(10)}})}},
+         0.2f,
+         "scatter by control -2147483648 dropped"},
     };
     for (const Case& c : cases) {
         const VelmoBrushParams& p = Params(c.items);

@@ -1,5 +1,7 @@
 #include "abr_descriptor.h"
 
+#include <cmath>
+
 #include "abr_cursor.h"
 #include "import_limits.h"
 #include "paths.h"
@@ -183,7 +185,9 @@ double NumberItem(const DescriptorValue& object, std::string_view key, double fa
         case DescriptorType::Number:
         case DescriptorType::Unit:
         case DescriptorType::Bool:
-            return value->number;
+            // A value no float holds (infinite, not a number, past 3.4e38)
+            // is read as missing, as the other readers read theirs.
+            return std::isfinite(float(value->number)) ? value->number : fallback;
         default:
             return fallback;
     }

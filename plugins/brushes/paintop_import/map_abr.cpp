@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -29,7 +30,17 @@ std::string ControlName(int32_t control) {
     return "control " + DecimalText(control);
 }
 
-int32_t ControlOf(const DescriptorValue& dynamic) { return int32_t(NumberItem(dynamic, "bVTy", 0.0)); }
+// A code or count from the file as a whole number held to low..high: a
+// number past what an integer holds must not be converted as it stands.
+int64_t WholeNumber(double value, int64_t low, int64_t high) {
+    if (!(value > double(low))) return low;
+    if (!(value < double(high))) return high;
+    return int64_t(value);
+}
+
+int32_t ControlOf(const DescriptorValue& dynamic) {
+    return int32_t(WholeNumber(NumberItem(dynamic, "bVTy", 0.0), INT32_MIN, INT32_MAX));
+}
 float JitterOf(const DescriptorValue& dynamic) { return float(NumberItem(dynamic, "jitter", 0.0) / 100.0); }
 
 const DescriptorValue* ObjectItem(const DescriptorValue& object, std::string_view key) {
@@ -207,7 +218,8 @@ void MapScatter(const DescriptorValue& preset, VelmoBrushParams& p) {
     }
     if (p.scatter > 0.0f && !FlagItem(preset, "bothAxes")) AddNote(p, "one-axis scatter thrown in every direction");
     const double count = NumberItem(preset, "Cnt ", 1.0);
-    if (count > 1.0) AddNote(p, "scatter count " + DecimalText(int64_t(count)) + ": one dab per step");
+    if (count > 1.0)
+        AddNote(p, "scatter count " + DecimalText(WholeNumber(count, 1, INT32_MAX)) + ": one dab per step");
 }
 
 void MapTransfer(const DescriptorValue& preset, VelmoBrushParams& p) {
