@@ -162,18 +162,10 @@ static std::string NativePath(std::string_view utf8) {
 }
 
 std::FILE* OpenFileForReading(std::string_view utf8_path) {
-    std::string path = NativePath(utf8_path);
-    // Non-blocking, so that a pipe or device named by the path cannot hang
-    // the open; only regular files go on.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) ::close(fd);
+    const FileHandle fd = OpenFileForPositionedReads(utf8_path);
+    if (fd == kNoFile) return nullptr;
+    std::FILE* file = ::fdopen(int(fd), "rb");
+    if (file == nullptr) ::close(int(fd));
     return file;
 }
 
@@ -194,6 +186,8 @@ bool FileIdentityOf(std::FILE* file, FileIdentity& identity) {
 
 FileHandle OpenFileForPositionedReads(std::string_view utf8_path) {
     std::string path = NativePath(utf8_path);
+    // Non-blocking, so that a pipe or device named by the path cannot hang
+    // the open; only regular files go on.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return kNoFile;
     struct stat info;
