@@ -4,10 +4,10 @@
 // whose planes match their flags.
 #include <string>
 
-#include "abr_file.h"
+#include "common/import_limits.h"
 #include "fuzz_support.h"
-#include "import_limits.h"
-#include "map_abr.h"
+#include "paintop_import/photoshop/abr_file.h"
+#include "paintop_import/photoshop/map_abr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;

@@ -1,7 +1,7 @@
 // DecodeBmp over whole files.
-#include "bmp_reader.h"
+#include "common/import_limits.h"
 #include "fuzz_support.h"
-#include "import_limits.h"
+#include "toolparam_import/sai/bmp_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;

@@ -4,9 +4,9 @@
 // bundles are mutated through their structure, the rest byte by byte.
 #include <cstring>
 
+#include "common/plugin_frame.h"
 #include "fuzz_support.h"
 #include "hostile_fixtures.h"
-#include "plugin_frame.h"
 #include "structure_mutators.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);

@@ -3,9 +3,9 @@
 // number of places): a tool file inside a SAI installation whose lists
 // stay intact, or a list or bitmap that replaces one of a second
 // installation.
+#include "common/plugin_frame.h"
 #include "fuzz_support.h"
 #include "hostile_fixtures.h"
-#include "plugin_frame.h"
 #include "sai_tree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,10 +1,10 @@
 // ParseIni, then both mappings over the document: a SAI 1 tool inside a
 // SAI installation, and a SAI 2 scatter brush with its tip beside it.
+#include "common/import_limits.h"
 #include "fuzz_support.h"
-#include "import_limits.h"
-#include "ini_reader.h"
-#include "sai_mapping.h"
 #include "sai_tree.h"
+#include "toolparam_import/sai/ini_reader.h"
+#include "toolparam_import/sai/sai_mapping.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "common/import_limits.h"
 #include "fuzz_support.h"
-#include "import_limits.h"
-#include "map_mypaint.h"
-#include "mypaint_brush.h"
+#include "paintop_import/mypaint/map_mypaint.h"
+#include "paintop_import/mypaint/mypaint_brush.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "common/import_limits.h"
 #include "fuzz_support.h"
-#include "import_limits.h"
-#include "parametric_brush.h"
+#include "paintop_import/gimp/parametric_brush.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;

@@ -3,9 +3,9 @@
 // the chunks and the stream whole would leave it nothing to find.
 #include <string_view>
 
+#include "common/import_limits.h"
 #include "fuzz_support.h"
-#include "import_limits.h"
-#include "preset_container.h"
+#include "paintop_import/krita/preset_container.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "map_preset.h"
-#include "preset_xml.h"
-#include "sensors.h"
-#include "xml_entities.h"
+#include "paintop_import/krita/map_preset.h"
+#include "paintop_import/krita/preset_xml.h"
+#include "paintop_import/krita/sensors.h"
+#include "paintop_import/krita/xml_entities.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;

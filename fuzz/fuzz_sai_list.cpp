@@ -1,7 +1,7 @@
 // ReadSaiList, which takes a path: each input is written to a list file.
+#include "common/import_limits.h"
 #include "fuzz_support.h"
-#include "import_limits.h"
-#include "sai_resources.h"
+#include "toolparam_import/sai/sai_resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;

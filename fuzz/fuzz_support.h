@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "brush_record.h"
-#include "velmo_brush_plugin.h"
+#include "common/brush_record.h"
+#include "common/velmo_brush_plugin.h"
 
 namespace velmo::fuzz {
 

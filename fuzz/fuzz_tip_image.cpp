@@ -5,10 +5,10 @@
 // the file.
 #include <string>
 
+#include "common/import_limits.h"
 #include "fuzz_support.h"
-#include "gimp_brush.h"
-#include "import_limits.h"
-#include "resources.h"
+#include "paintop_import/gimp/gimp_brush.h"
+#include "paintop_import/krita/resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;

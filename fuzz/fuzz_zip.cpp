@@ -4,11 +4,11 @@
 // preset and tip readers.
 #include <vector>
 
+#include "codecs/zip_reader.h"
+#include "common/import_limits.h"
 #include "fuzz_support.h"
-#include "import_limits.h"
-#include "krita_driver.h"
+#include "paintop_import/paintop_driver.h"
 #include "structure_mutators.h"
-#include "zip_reader.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 

@@ -19,7 +19,7 @@
 #include "bmp_fixtures.h"
 #include "hostile_fixtures.h"
 #include "kpp_fixtures.h"
-#include "preset_container.h"
+#include "paintop_import/krita/preset_container.h"
 #include "preset_fixtures.h"
 #include "zip_fixtures.h"
 

@@ -1,4 +1,4 @@
 /* Compiled as C11: the boundary header must stand on its own in plain C. */
-#include "velmo_brush_plugin.h"
+#include "common/velmo_brush_plugin.h"
 
-const VelmoBrushImportTable *velmo_header_check_table;
+const VelmoBrushImportTable* velmo_header_check_table;

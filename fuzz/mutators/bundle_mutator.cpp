@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "codecs/zip_reader.h"
 #include "structure_mutators.h"
 #include "zip_fixtures.h"
-#include "zip_reader.h"
 
 namespace velmo::fuzz {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "byte_buffer.h"
-#include "inflate.h"
+#include "codecs/inflate.h"
+#include "common/byte_buffer.h"
 #include "kpp_fixtures.h"
 #include "structure_mutators.h"
 

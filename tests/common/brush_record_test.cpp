@@ -1,9 +1,9 @@
+#include "common/brush_record.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "brush_record.h"
 
 namespace velmo {
 namespace {
@@ -94,12 +94,9 @@ TEST(CopyPlaneOut, AnswersEmptyPlaneFirstThenBufferFaults) {
         const VelmoImageBuffer* buffer;
         int32_t status;
     } cases[] = {
-        {&empty, nullptr, VELMO_ERR_NOT_FOUND},
-        {&empty, &wider, VELMO_ERR_NOT_FOUND},
-        {&plane, nullptr, VELMO_ERR_BUFFER},
-        {&plane, &no_data, VELMO_ERR_BUFFER},
-        {&plane, &wider, VELMO_ERR_BUFFER},
-        {&plane, &taller, VELMO_ERR_BUFFER},
+        {&empty, nullptr, VELMO_ERR_NOT_FOUND}, {&empty, &wider, VELMO_ERR_NOT_FOUND},
+        {&plane, nullptr, VELMO_ERR_BUFFER},    {&plane, &no_data, VELMO_ERR_BUFFER},
+        {&plane, &wider, VELMO_ERR_BUFFER},     {&plane, &taller, VELMO_ERR_BUFFER},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CopyPlaneOut(*c.plane, c.buffer), c.status);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "common/paths.h"
 
-#include "paths.h"
+#include <gtest/gtest.h>
 
 namespace velmo {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "brush_record.h"
-#include "plugin_frame.h"
+#include "common/brush_record.h"
+#include "common/plugin_frame.h"
 
 namespace fixtures {
 

@@ -18,8 +18,7 @@ std::vector<uint8_t> EncodePng(int width, int height, int channels, const std::v
 
 std::vector<uint8_t> ZlibCompress(const std::vector<uint8_t>& data) {
     int length = 0;
-    unsigned char* packed =
-        stbi_zlib_compress(const_cast<unsigned char*>(data.data()), int(data.size()), &length, 8);
+    unsigned char* packed = stbi_zlib_compress(const_cast<unsigned char*>(data.data()), int(data.size()), &length, 8);
     std::vector<uint8_t> out(packed, packed + length);
     STBIW_FREE(packed);
     return out;

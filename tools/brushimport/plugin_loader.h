@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "velmo_brush_plugin.h"
+#include "common/velmo_brush_plugin.h"
 
 struct LoadedPlugin {
     void* library = nullptr;

@@ -1,6 +1,6 @@
 #include "png_output.h"
 
-#include "import_limits.h"
+#include "common/import_limits.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "velmo_brush_plugin.h"
+#include "common/velmo_brush_plugin.h"
 
 enum class PlaneKind { kTip, kTexture };
 

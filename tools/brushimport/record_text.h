@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "velmo_brush_plugin.h"
+#include "common/velmo_brush_plugin.h"
 
 // "Pen", "Brush", ... or the number for an unknown kind.
 std::string KindName(uint32_t kind);

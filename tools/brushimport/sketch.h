@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "velmo_brush_plugin.h"
+#include "common/velmo_brush_plugin.h"
 
 // One byte per pixel, rows `width` bytes long.
 struct GreyPlane {

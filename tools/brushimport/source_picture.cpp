@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/zip_reader.h"
+#include "common/import_limits.h"
 #include "host_files.h"
-#include "import_limits.h"
 #include "stb_image_unit.h"
-#include "zip_reader.h"
 
 namespace {
 

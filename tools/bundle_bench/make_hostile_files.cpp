@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bmp_fixtures.h"
+#include "common/import_limits.h"
 #include "fixtures.h"
-#include "import_limits.h"
 #include "kpp_fixtures.h"
 #include "repeat_bundles.h"
 #include "sai_tree.h"

@@ -1,4 +1,4 @@
-#include "brush_record.h"
+#include "common/brush_record.h"
 
 #include <algorithm>
 #include <cstring>

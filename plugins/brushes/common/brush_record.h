@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "plane_pixels.h"
-#include "velmo_brush_plugin.h"
+#include "common/plane_pixels.h"
+#include "common/velmo_brush_plugin.h"
 
 namespace velmo {
 

@@ -1,8 +1,8 @@
-#include "byte_source.h"
+#include "common/byte_source.h"
 
 #include <utility>
 
-#include "file_loading.h"
+#include "common/file_loading.h"
 
 namespace velmo {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
-#include "byte_buffer.h"
-#include "platform.h"
+#include "common/byte_buffer.h"
+#include "common/platform.h"
 
 namespace velmo {
 

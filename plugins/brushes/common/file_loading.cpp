@@ -1,4 +1,4 @@
-#include "file_loading.h"
+#include "common/file_loading.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform.h"
+#include "common/platform.h"
 
 namespace velmo {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "byte_buffer.h"
-#include "byte_source.h"
-#include "import_limits.h"
+#include "common/byte_buffer.h"
+#include "common/byte_source.h"
+#include "common/import_limits.h"
 
 namespace velmo {
 

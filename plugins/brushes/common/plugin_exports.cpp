@@ -1,6 +1,6 @@
 // The five exports.  Compiled into each shared library only; the static
 // libraries that tests link leave them out.
-#include "plugin_frame.h"
+#include "common/plugin_frame.h"
 
 extern "C" {
 

@@ -1,4 +1,4 @@
-#include "plugin_frame.h"
+#include "common/plugin_frame.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +6,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "file_loading.h"
-#include "import_limits.h"
+#include "common/file_loading.h"
+#include "common/import_limits.h"
 
 namespace velmo {
 

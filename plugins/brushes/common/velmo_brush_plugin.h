@@ -31,12 +31,15 @@ extern "C" {
 /* Status codes.  No other values are ever returned. */
 #define VELMO_OK 0              /* success */
 #define VELMO_ERR_INVALID_ARG 2 /* null required pointer, or index out of range */
-#define VELMO_ERR_NOT_FOUND 3   /* nothing to deliver: unreadable file, empty
-                                   container, or no tip/texture image */
-#define VELMO_ERR_FORMAT 5      /* not a file this plug-in reads, does not
-                                   parse, or needed more memory than it could have */
-#define VELMO_ERR_BUFFER 7      /* destination buffer missing, without pixel
-                                   memory, or of the wrong width or height */
+#define VELMO_ERR_NOT_FOUND                         \
+    3 /* nothing to deliver: unreadable file, empty \
+         container, or no tip/texture image */
+#define VELMO_ERR_FORMAT                         \
+    5 /* not a file this plug-in reads, does not \
+         parse, or needed more memory than it could have */
+#define VELMO_ERR_BUFFER                           \
+    7 /* destination buffer missing, without pixel \
+         memory, or of the wrong width or height */
 
 /* The function table version this header describes. */
 #define VELMO_TABLE_VERSION 7
@@ -94,13 +97,13 @@ typedef struct VelmoBrushParams {
  * VelmoPluginInit to VelmoPluginShutdown.  A plug-in touches only `log`.
  */
 typedef struct VelmoHost {
-    void *host_reserved0; /* not touched by plug-ins */
-    void *host_reserved1; /* not touched by plug-ins */
-    void *host_reserved2; /* not touched by plug-ins */
+    void* host_reserved0; /* not touched by plug-ins */
+    void* host_reserved1; /* not touched by plug-ins */
+    void* host_reserved2; /* not touched by plug-ins */
     /* Reports an item that a multi-item file skipped.  plugin_id is the
        plug-in's VelmoPluginInfo.id; message is UTF-8, NUL-terminated and
        owned by the plug-in, valid only during the call.  May be null. */
-    void (*log)(const char *plugin_id, const char *message);
+    void (*log)(const char* plugin_id, const char* message);
 } VelmoHost;
 
 /*
@@ -109,7 +112,7 @@ typedef struct VelmoHost {
  * equal to the grey value) and nothing between rows.
  */
 typedef struct VelmoImageBuffer {
-    uint8_t *data;  /* first byte of row 0; host-owned */
+    uint8_t* data;  /* first byte of row 0; host-owned */
     int32_t width;  /* must equal the plane's width */
     int32_t height; /* must equal the plane's height */
     int32_t stride; /* bytes from one row to the next, >= 4 * width */
@@ -117,7 +120,7 @@ typedef struct VelmoImageBuffer {
 
 /* An import result: owned by the plug-in from import_file until release.
    Several may be alive at once; each is independent of later imports. */
-typedef struct VelmoImportResult *VelmoImportHandle;
+typedef struct VelmoImportResult* VelmoImportHandle;
 
 /*
  * The version-7 function table: static and read-only, returned by
@@ -127,13 +130,13 @@ typedef struct VelmoBrushImportTable {
     uint64_t table_size; /* always 80 */
 
     /* Slot 1: static "ext;ext;..." list, lower case, without dots. */
-    const char *(*extensions)(void);
+    const char* (*extensions)(void);
 
     /* Slot 2: imports the file at the UTF-8 `path`.  On VELMO_OK, *out
        holds a new handle; on failure *out is null and
        VelmoPluginLastError() says why.  A null argument gives
        VELMO_ERR_INVALID_ARG and writes nothing. */
-    int32_t (*import_file)(const char *path, VelmoImportHandle *out);
+    int32_t (*import_file)(const char* path, VelmoImportHandle* out);
 
     /* Slot 3: number of brushes; 0 for a null handle. */
     int32_t (*brush_count)(VelmoImportHandle handle);
@@ -142,25 +145,20 @@ typedef struct VelmoBrushImportTable {
        first u32 is the caller's size S: S = 0 receives 992 bytes and 992
        in struct_size; 0 < S < 992 receives the first S bytes; S >= 992
        receives 992 bytes; S itself is written back in both cases. */
-    int32_t (*get_params)(VelmoImportHandle handle, int32_t index,
-                          VelmoBrushParams *dst);
+    int32_t (*get_params)(VelmoImportHandle handle, int32_t index, VelmoBrushParams* dst);
 
     /* Slot 5: tip size; either out-pointer may be null.  VELMO_ERR_NOT_FOUND
        (out-values untouched) when the brush has no tip image. */
-    int32_t (*tip_size)(VelmoImportHandle handle, int32_t index,
-                        int32_t *width, int32_t *height);
+    int32_t (*tip_size)(VelmoImportHandle handle, int32_t index, int32_t* width, int32_t* height);
 
     /* Slot 6: copies the tip into `buffer` as RGBA (see VelmoImageBuffer). */
-    int32_t (*copy_tip)(VelmoImportHandle handle, int32_t index,
-                        const VelmoImageBuffer *buffer);
+    int32_t (*copy_tip)(VelmoImportHandle handle, int32_t index, const VelmoImageBuffer* buffer);
 
     /* Slot 7: as slot 5, for the texture plane. */
-    int32_t (*texture_size)(VelmoImportHandle handle, int32_t index,
-                            int32_t *width, int32_t *height);
+    int32_t (*texture_size)(VelmoImportHandle handle, int32_t index, int32_t* width, int32_t* height);
 
     /* Slot 8: as slot 6, for the texture plane. */
-    int32_t (*copy_texture)(VelmoImportHandle handle, int32_t index,
-                            const VelmoImageBuffer *buffer);
+    int32_t (*copy_texture)(VelmoImportHandle handle, int32_t index, const VelmoImageBuffer* buffer);
 
     /* Slot 9: frees the handle and everything in it; null does nothing.
        The handle must not be used afterwards. */
@@ -174,9 +172,9 @@ typedef struct VelmoPluginInfo {
     uint32_t word1;         /* fixed per plug-in; read by the host only */
     uint32_t table_version; /* 7 */
     uint32_t reserved;      /* 0 */
-    const char *id;         /* reverse-dotted id, also the log's first argument */
-    const char *display_name;
-    const char *version;
+    const char* id;         /* reverse-dotted id, also the log's first argument */
+    const char* display_name;
+    const char* version;
 } VelmoPluginInfo;
 
 /* The five exports, ordinals 1 to 5. */
@@ -186,14 +184,14 @@ typedef struct VelmoPluginInfo {
 #define VELMO_PLUGIN_EXPORT __attribute__((visibility("default")))
 #endif
 
-VELMO_PLUGIN_EXPORT const VelmoPluginInfo *VelmoPluginGetInfo(void);
+VELMO_PLUGIN_EXPORT const VelmoPluginInfo* VelmoPluginGetInfo(void);
 /* The table for version 7; null for any other version. */
-VELMO_PLUGIN_EXPORT const VelmoBrushImportTable *VelmoPluginGetTable(int32_t version);
+VELMO_PLUGIN_EXPORT const VelmoBrushImportTable* VelmoPluginGetTable(int32_t version);
 /* Stores `host` (may be null) and returns VELMO_OK; never fails. */
-VELMO_PLUGIN_EXPORT int32_t VelmoPluginInit(const VelmoHost *host);
+VELMO_PLUGIN_EXPORT int32_t VelmoPluginInit(const VelmoHost* host);
 /* The last import's failure text; never null, "" after a success.  Owned
    by the plug-in, valid until the next import_file. */
-VELMO_PLUGIN_EXPORT const char *VelmoPluginLastError(void);
+VELMO_PLUGIN_EXPORT const char* VelmoPluginLastError(void);
 /* Forgets the host.  Live handles and the error text stay valid. */
 VELMO_PLUGIN_EXPORT void VelmoPluginShutdown(void);
 
@@ -205,7 +203,7 @@ VELMO_PLUGIN_EXPORT void VelmoPluginShutdown(void);
 #endif
 
 VELMO_STATIC_ASSERT(sizeof(float) == 4, "f32");
-VELMO_STATIC_ASSERT(sizeof(void *) == 8, "x86-64 layout");
+VELMO_STATIC_ASSERT(sizeof(void*) == 8, "x86-64 layout");
 VELMO_STATIC_ASSERT(sizeof(VelmoBrushParams) == 992, "record size");
 VELMO_STATIC_ASSERT(offsetof(VelmoBrushParams, struct_size) == 0, "struct_size");
 VELMO_STATIC_ASSERT(offsetof(VelmoBrushParams, name) == 4, "name");

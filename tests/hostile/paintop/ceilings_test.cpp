@@ -8,12 +8,12 @@
 #include <fstream>
 
 #include "abr_fixtures.h"
-#include "file_loading.h"
+#include "common/file_loading.h"
+#include "common/import_limits.h"
+#include "common/plugin_frame.h"
 #include "fixtures.h"
 #include "hostile_fixtures.h"
-#include "import_limits.h"
 #include "kpp_fixtures.h"
-#include "plugin_frame.h"
 #include "preset_fixtures.h"
 #include "tracking_allocator.h"
 #include "zip_fixtures.h"

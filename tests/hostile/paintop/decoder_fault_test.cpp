@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <new>
 
+#include "codecs/image_decoders.h"
+#include "common/import_limits.h"
+#include "common/plugin_frame.h"
 #include "hostile_fixtures.h"
-#include "image_decoders.h"
-#include "import_limits.h"
 #include "kpp_fixtures.h"
-#include "plugin_frame.h"
 #include "preset_fixtures.h"
 #include "tracking_allocator.h"
 #include "zip_fixtures.h"

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "bmp_fixtures.h"
-#include "bmp_reader.h"
-#include "import_limits.h"
-#include "ini_reader.h"
-#include "plugin_frame.h"
-#include "sai_resources.h"
+#include "common/import_limits.h"
+#include "common/plugin_frame.h"
 #include "sai_tree.h"
+#include "toolparam_import/sai/bmp_reader.h"
+#include "toolparam_import/sai/ini_reader.h"
+#include "toolparam_import/sai/sai_resources.h"
 #include "tracking_allocator.h"
 
 namespace velmo {

@@ -1,6 +1,6 @@
 #include "allocation_sweep.h"
 
-#include "plugin_frame.h"
+#include "common/plugin_frame.h"
 #include "tracking_allocator.h"
 
 namespace tracker {

@@ -1,0 +1,101 @@
+// The one translation unit that compiles stb_image: PNG only, no
+// stdio, every function private to this file, allocations through our
+// ceiling.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "codecs/image_decoders.h"
+#include "common/big_endian.h"
+#include "common/file_loading.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_HDR
+#define STBI_NO_LINEAR
+#define STBI_MALLOC(size) velmo::DecoderAllocate(size)
+#define STBI_REALLOC(block, size) velmo::DecoderReallocate(block, size)
+#define STBI_FREE(block) velmo::DecoderFree(block)
+#include <stb/stb_image.h>
+
+namespace velmo {
+
+void DecoderPixelsDeleter::operator()(uint8_t* pixels) const { stbi_image_free(pixels); }
+
+namespace {
+
+// The channels to ask the decoder for: the PNG's own, with alpha when it
+// has any (an alpha channel, or a tRNS chunk before its image data, as the
+// decoder reads one), so that the decoder converts nothing.  RGBA, which
+// holds every PNG, when the chunks do not say.
+int ChannelsToAsk(std::span<const uint8_t> png) {
+    constexpr uint64_t kSignature = 8, kChunkFrame = 12;
+    if (png.size() < kSignature + kChunkFrame + 13 || std::memcmp(png.data() + 12, "IHDR", 4) != 0) return 4;
+    const uint8_t colour_type = png[kSignature + 8 + 9];
+    bool transparent_colour = false;
+    for (uint64_t at = kSignature; at + kChunkFrame <= png.size();) {
+        const uint64_t length = ReadBigEndian32(png, at);
+        const uint8_t* type = png.data() + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0) break;
+        if (std::memcmp(type, "tRNS", 4) == 0) transparent_colour = true;
+        if (length > png.size() - at - kChunkFrame) break;
+        at += kChunkFrame + length;
+    }
+    switch (colour_type) {
+        case 0:  // grey
+            return transparent_colour ? 2 : 1;
+        case 2:  // RGB
+        case 3:  // palette
+            return transparent_colour ? 4 : 3;
+        case 4:  // grey and alpha
+            return 2;
+        default:
+            return 4;
+    }
+}
+
+}  // namespace
+
+bool DecodePng(std::span<const uint8_t> bytes, DecodedPng& out) {
+    if (bytes.empty() || bytes.size() > size_t(INT_MAX)) return false;
+    if (!ChargeImportWork(0)) return false;
+    int width = 0, height = 0, file_channels = 0;
+    const int channels = ChannelsToAsk(bytes);
+    StartDecoderTally();
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &file_channels, channels);
+    if (pixels == nullptr) {
+        const DecoderTally tally = ReadDecoderTally();
+        if (tally.system_refused) throw std::bad_alloc();
+        ChargeImportWork(tally.requested_bytes);
+        return false;
+    }
+    if (width < 1 || height < 1) {
+        stbi_image_free(pixels);
+        return false;
+    }
+    out.width = width;
+    out.height = height;
+    out.channels = channels;
+    out.pixels.reset(pixels);
+    return true;
+}
+
+bool AnyTransparent(const DecodedPng& image) {
+    if (image.channels != 2 && image.channels != 4) return false;
+    const size_t count = size_t(image.width) * size_t(image.height);
+    const size_t stride = size_t(image.channels);
+    const uint8_t* alpha = image.pixels.get() + stride - 1;
+    constexpr size_t kAlphaBlock = 4096;
+    for (size_t start = 0; start < count; start += kAlphaBlock) {
+        const size_t end = std::min(count, start + kAlphaBlock);
+        uint8_t every_alpha = 255;
+        for (size_t i = start; i < end; ++i) every_alpha &= alpha[stride * i];
+        if (every_alpha != 255) return true;
+    }
+    return false;
+}
+
+}  // namespace velmo

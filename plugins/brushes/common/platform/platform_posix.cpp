@@ -1,0 +1,176 @@
+// The system services on POSIX systems: paths as they are, positioned reads,
+// and code page 932 through iconv.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "common/platform.h"
+
+namespace velmo {
+
+// The host's paths may use '\\' between folders; POSIX knows only '/'.
+static std::string NativePath(std::string_view utf8) {
+    std::string path(utf8);
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+std::FILE* OpenFileForReading(std::string_view utf8_path) {
+    const FileHandle fd = OpenFileForPositionedReads(utf8_path);
+    if (fd == kNoFile) return nullptr;
+    std::FILE* file = ::fdopen(int(fd), "rb");
+    if (file == nullptr) ::close(int(fd));
+    return file;
+}
+
+int64_t FileSizeOf(std::FILE* file) {
+    if (::fseeko(file, 0, SEEK_END) != 0) return -1;
+    int64_t size = int64_t(::ftello(file));
+    if (::fseeko(file, 0, SEEK_SET) != 0) return -1;
+    return size;
+}
+
+bool FileIdentityOf(std::FILE* file, FileIdentity& identity) {
+    struct stat info;
+    if (::fstat(::fileno(file), &info) != 0) return false;
+    identity.volume = uint64_t(info.st_dev);
+    identity.index = uint64_t(info.st_ino);
+    return true;
+}
+
+FileHandle OpenFileForPositionedReads(std::string_view utf8_path) {
+    std::string path = NativePath(utf8_path);
+    // Non-blocking, so that a pipe or device named by the path cannot hang
+    // the open; only regular files go on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return kNoFile;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return kNoFile;
+    }
+    return FileHandle(fd);
+}
+
+void CloseFileHandle(FileHandle file) {
+    if (file != kNoFile) ::close(int(file));
+}
+
+int64_t FileSizeOfHandle(FileHandle file) {
+    struct stat info;
+    if (::fstat(int(file), &info) != 0) return -1;
+    return int64_t(info.st_size);
+}
+
+bool FileIdentityOfHandle(FileHandle file, FileIdentity& identity) {
+    struct stat info;
+    if (::fstat(int(file), &info) != 0) return false;
+    identity.volume = uint64_t(info.st_dev);
+    identity.index = uint64_t(info.st_ino);
+    return true;
+}
+
+int64_t ReadFileAt(FileHandle file, uint64_t offset, uint8_t* out, uint64_t count) {
+    uint64_t done = 0;
+    while (done < count) {
+        const size_t chunk = size_t(std::min<uint64_t>(count - done, uint64_t(1) << 30));
+        const ssize_t read = ::pread(int(file), out + done, chunk, off_t(offset + done));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return -1;
+        if (read == 0) break;
+        done += uint64_t(read);
+    }
+    return int64_t(done);
+}
+
+std::vector<std::string> FileNamesInFolder(std::string_view utf8_folder) {
+    std::vector<std::string> names;
+    DIR* folder = ::opendir(NativePath(utf8_folder).c_str());
+    if (folder == nullptr) return names;
+    struct Closer {
+        DIR* folder;
+        ~Closer() { ::closedir(folder); }
+    } closer{folder};
+    const std::string prefix = NativePath(utf8_folder) + "/";
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        struct stat info;
+        if (::stat((prefix + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(name);
+    }
+    return names;
+}
+
+bool FileExists(std::string_view utf8_path) {
+    std::string path = NativePath(utf8_path);
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// Code page 932 as Windows reads it.  glibc's CP932 table agrees with
+// Windows on every character it maps; the single bytes that Windows maps
+// into private use, and the U+30FB that it puts for a sequence it cannot
+// read, are added here, so the result is always UTF-8 and both builds name
+// a brush alike.
+static std::string_view Cp932Fallback(const uint8_t* at, size_t left, size_t& skip) {
+    skip = 1;
+    switch (at[0]) {
+        case 0x80:
+            return "\xC2\x80";  // U+0080
+        case 0xA0:
+            return "\xEF\xA3\xB0";  // U+F8F0
+        case 0xFD:
+            return "\xEF\xA3\xB1";  // U+F8F1
+        case 0xFE:
+            return "\xEF\xA3\xB2";  // U+F8F2
+        case 0xFF:
+            return "\xEF\xA3\xB3";  // U+F8F3
+        default:
+            break;
+    }
+    // A lead byte takes the next byte with it, whatever that byte is, unless NUL.
+    const bool lead = (at[0] >= 0x81 && at[0] <= 0x9F) || (at[0] >= 0xE0 && at[0] <= 0xFC);
+    if (lead && left >= 2 && at[1] != 0) skip = 2;
+    return "\xE3\x83\xBB";  // U+30FB
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+    bool ascii = true;
+    for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ansi.empty() || ascii) return std::string(ansi);
+    iconv_t converter = ::iconv_open("UTF-8", "CP932");
+    if (converter == iconv_t(-1)) return std::string(ansi);
+    // Closed on every way out: the allocations below may throw.
+    struct Closer {
+        iconv_t converter;
+        ~Closer() { ::iconv_close(converter); }
+    } closer{converter};
+    std::vector<char> input(ansi.begin(), ansi.end());
+    char* in_pointer = input.data();
+    size_t in_left = input.size();
+    std::string out;
+    out.reserve(ansi.size() * 3);  // at most 3 UTF-8 bytes per input byte
+    char chunk[256];
+    while (in_left > 0) {
+        char* out_pointer = chunk;
+        size_t out_left = sizeof(chunk);
+        const size_t result = ::iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left);
+        out.append(chunk, size_t(out_pointer - chunk));
+        if (result != size_t(-1) || errno == E2BIG) continue;
+        // EILSEQ or EINVAL: a byte or pair that the table does not map.
+        size_t skip = 1;
+        out += Cp932Fallback(reinterpret_cast<const uint8_t*>(in_pointer), in_left, skip);
+        in_pointer += skip;
+        in_left -= skip;
+    }
+    return out;
+}
+
+}  // namespace velmo

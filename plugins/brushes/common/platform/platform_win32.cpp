@@ -1,0 +1,144 @@
+// The system services on Windows: wide-character paths, shared-mode opens,
+// and the ANSI code page through the system's own conversion.
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "common/platform.h"
+
+namespace velmo {
+
+// UTF-8 to UTF-16 with its terminating NUL; a path that does not convert
+// becomes the empty name, which opens nothing.
+static std::wstring WidePath(std::string_view utf8) {
+    std::string text(utf8);  // NUL-terminated copy
+    int units = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    if (units < 1) return std::wstring();
+    std::wstring wide(size_t(units), L'\0');
+    if (MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), units) < 1) return std::wstring();
+    wide.resize(wcslen(wide.c_str()));
+    return wide;
+}
+
+std::FILE* OpenFileForReading(std::string_view utf8_path) {
+    std::wstring wide = WidePath(utf8_path);
+    if (wide.empty()) return nullptr;
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
+    return _wfopen(wide.c_str(), L"rb");
+}
+
+int64_t FileSizeOf(std::FILE* file) {
+    if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
+    int64_t size = _ftelli64(file);
+    if (_fseeki64(file, 0, SEEK_SET) != 0) return -1;
+    return size;
+}
+
+bool FileIdentityOf(std::FILE* file, FileIdentity& identity) {
+    const intptr_t handle = _get_osfhandle(_fileno(file));
+    if (handle == -1) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle), &info)) return false;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return true;
+}
+
+FileHandle OpenFileForPositionedReads(std::string_view utf8_path) {
+    std::wstring wide = WidePath(utf8_path);
+    if (wide.empty()) return kNoFile;
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return kNoFile;
+    // Folders do not open without backup semantics; pipes and devices are
+    // refused here, so nothing can block.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return kNoFile;
+    }
+    return reinterpret_cast<FileHandle>(file);
+}
+
+void CloseFileHandle(FileHandle file) {
+    if (file != kNoFile) CloseHandle(reinterpret_cast<HANDLE>(file));
+}
+
+int64_t FileSizeOfHandle(FileHandle file) {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(reinterpret_cast<HANDLE>(file), &size)) return -1;
+    return int64_t(size.QuadPart);
+}
+
+bool FileIdentityOfHandle(FileHandle file, FileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(file), &info)) return false;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return true;
+}
+
+int64_t ReadFileAt(FileHandle file, uint64_t offset, uint8_t* out, uint64_t count) {
+    uint64_t done = 0;
+    while (done < count) {
+        const DWORD chunk = DWORD(std::min<uint64_t>(count - done, uint64_t(1) << 30));
+        OVERLAPPED at = {};
+        at.Offset = DWORD(offset + done);
+        at.OffsetHigh = DWORD((offset + done) >> 32);
+        DWORD read = 0;
+        if (!ReadFile(reinterpret_cast<HANDLE>(file), out + done, chunk, &read, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return -1;
+        }
+        if (read == 0) break;
+        done += read;
+    }
+    return int64_t(done);
+}
+
+std::vector<std::string> FileNamesInFolder(std::string_view utf8_folder) {
+    std::vector<std::string> names;
+    std::wstring pattern = WidePath(std::string(utf8_folder) + "/*");
+    if (pattern.empty()) return names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, nullptr, 0, nullptr, nullptr);
+        if (bytes < 1) continue;
+        std::string name(size_t(bytes), '\0');
+        if (WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name.data(), bytes, nullptr, nullptr) < 1) continue;
+        name.resize(size_t(bytes) - 1);
+        names.push_back(std::move(name));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+bool FileExists(std::string_view utf8_path) {
+    std::wstring wide = WidePath(utf8_path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+    bool ascii = true;
+    for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ansi.empty() || ascii || ansi.size() > 0x7fffffff) return std::string(ansi);
+    int units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), nullptr, 0);
+    if (units <= 0) return std::string(ansi);
+    std::wstring wide(size_t(units), L'\0');
+    units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), wide.data(), units);
+    if (units <= 0) return std::string(ansi);
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return std::string();
+    std::string out(size_t(bytes), '\0');
+    bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out.data(), bytes, nullptr, nullptr);
+    out.resize(bytes > 0 ? size_t(bytes) : 0);
+    return out;
+}
+
+}  // namespace velmo

@@ -1,0 +1,33 @@
+#include "paintop_import/gimp/bare_tip.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/paths.h"
+#include "paintop_import/gimp/gimp_brush.h"
+
+namespace velmo {
+
+bool ImportBareTip(std::string_view path, std::span<const uint8_t> bytes, ImportedBrush& brush) {
+    ResetBrushParams(brush.params);
+    std::string name;
+    int32_t tip_count = 1;
+    if (!LoadTipImage(FileNameOf(path), bytes, brush.tip, &name, &tip_count, true)) return false;
+    if (name.empty()) name = FileStemOf(path);
+    StoreName(brush.params, name);
+    brush.params.kind = VELMO_KIND_BRUSH;
+    brush.params.has_tip = 1;
+    brush.params.size = float(std::max(brush.tip.width, brush.tip.height));
+    // The header's spacing is in percent of the tip's size, as the record's is
+    // in fractions of it.
+    if (const auto percent = GimpTipSpacing(FileNameOf(path), bytes)) brush.params.spacing = float(*percent) / 100.0f;
+    if (tip_count > 1) {
+        AddNote(brush.params, "a hose of " + DecimalText(tip_count) + " tips: the first one is used");
+    }
+    AddNote(brush.params,
+            "a bare tip file carries only its spacing: size is the tip's own, the rest are Velmo's "
+            "defaults");
+    return true;
+}
+
+}  // namespace velmo

@@ -1,0 +1,16 @@
+// A GIMP brush or hose picked on its own: one brush from its tip.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "common/brush_record.h"
+
+namespace velmo {
+
+// Fills `brush` from the tip file's bytes.  False when the tip does not
+// parse; the brush is then to be discarded.
+bool ImportBareTip(std::string_view path, std::span<const uint8_t> bytes, ImportedBrush& brush);
+
+}  // namespace velmo

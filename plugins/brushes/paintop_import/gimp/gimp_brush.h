@@ -1,0 +1,43 @@
+// GIMP brush (gbr) and image hose (gih) tips, and PNG tips, to a grey
+// coverage plane where 255 is full paint.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/big_endian.h"
+#include "common/brush_record.h"
+
+namespace velmo {
+
+// Reads one GIMP brush at `position`; on success the position has moved
+// past its pixels.  `name` (optional) receives the header's name when the
+// header holds one.  A colour tip whose pixels are all grey becomes
+// coverage by darkness times alpha; any other colour tip by its alpha, or
+// with `color_as_mask` by darkness times alpha.  On failure the plane is as it
+// was; the name may already have been set.
+bool ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane& plane, std::string* name,
+                   bool color_as_mask);
+
+// Reads a hose's name line and tip count (clamped to 0..4096), then its
+// first tip.  Outputs may be null.
+bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name, int32_t* tip_count,
+                  bool color_as_mask);
+
+// Chooses the reader by the extension of `file_name`: gih, gbr or png.
+// `tip_count` is set to 1 first, then to a hose's count.
+bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name,
+                  int32_t* tip_count, bool color_as_mask);
+
+// The spacing a GIMP brush's header stores, in percent of the tip's size:
+// the brush's own for a gbr, the first tip's for a gih.  nullopt for any
+// other file, or when that header is not all there.
+std::optional<uint32_t> GimpTipSpacing(std::string_view file_name, std::span<const uint8_t> bytes);
+
+// (77 R + 150 G + 29 B) / 256, truncated.
+inline uint32_t Luma(uint32_t r, uint32_t g, uint32_t b) { return (77 * r + 150 * g + 29 * b) >> 8; }
+
+}  // namespace velmo

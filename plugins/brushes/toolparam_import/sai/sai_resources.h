@@ -1,0 +1,65 @@
+// SAI's numbered resource lists, its installation folder, and the folder
+// names that tell what a bitmap is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/velmo_brush_plugin.h"
+#include "toolparam_import/sai/code_pages.h"
+
+namespace velmo {
+
+struct SaiListEntry {
+    uint32_t number = 1;  // the line's leading number, 0..1000
+    std::string file;     // relative to the list's folder, ANSI code page bytes
+};
+
+// Reads a list file (at most kMaxListEntries entries); empty when it
+// cannot be read.
+std::vector<SaiListEntry> ReadSaiList(std::string_view utf8_path);
+
+// The folder (no trailing separator) holding brushform.conf, sai2.exe or
+// sai.exe, tried in the tool file's folder, its parent and grandparent;
+// empty when none.
+std::string FindSaiResourceFolder(std::string_view tool_path);
+
+enum class BitmapFolderClass { BlotmapTile, Grain, BristleField, ScatterTip, PlainBitmap };
+BitmapFolderClass ClassifyBitmapFolder(std::string_view bitmap_path);
+
+// The text before the last separator; empty when there is none or it is
+// the first byte.
+std::string ParentFolderOf(std::string_view path);
+
+// folder + "\\" + file with every "/" in file turned into "\\"; the file
+// alone, unconverted, when the folder is empty.
+std::string JoinPath(std::string_view folder, std::string_view file);
+
+// The code page the names of the SAI installation in `folder` are written
+// in: of the candidate pages, the one under which the non-ASCII files its
+// lists (brushform.conf, brushtex.conf, papertex.conf) name are found.  A
+// page that reads any of those names as a broken sequence is never chosen;
+// the system page wins when it finds them all, and otherwise the page that
+// finds the most, the earlier one on a tie.  Lists in plain ASCII, or none
+// at all, keep the system page.
+uint32_t DecideSaiCodePage(std::string_view folder);
+
+// The code page of one installation's names, decided by DecideSaiCodePage
+// the first time a name that is not plain ASCII needs it, so that a tool
+// or list in plain ASCII reads no other file for it.
+struct SaiNamePage {
+    std::string folder;             // the installation's folder ("" is the current one)
+    bool has_installation = false;  // false: the system page, nothing to decide
+    bool decided = false;
+    uint32_t code_page = kSystemCodePage;
+};
+
+// A name of the installation (a tool's text or a list entry) as UTF-8.
+std::string SaiNameToUtf8(SaiNamePage& page, std::string_view text);
+
+// Converts a name in `code_page` to UTF-8 and stores it, cut at 127 bytes.
+void StoreBrushName(VelmoBrushParams& params, std::string_view text, uint32_t code_page = kSystemCodePage);
+
+}  // namespace velmo

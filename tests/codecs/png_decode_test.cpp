@@ -1,0 +1,96 @@
+// A PNG is decoded in its own channels, never widened to RGBA; the tip and
+// the pattern made from it are what the picture's colours and alpha say,
+// whichever of PNG's layouts holds them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "codecs/image_decoders.h"
+#include "kpp_fixtures.h"
+#include "paintop_import/gimp/gimp_brush.h"
+#include "paintop_import/krita/resources.h"
+
+namespace velmo {
+namespace {
+
+using fixtures::Bytes;
+using fixtures::PngChunk;
+
+// A 3 x 1 PNG: IHDR, then `extra` (PLTE, tRNS) in order, one IDAT of the
+// row after its filter byte 0, zlib-packed, and IEND.
+Bytes ThreePixels(uint8_t depth, uint8_t colour_type, const Bytes& row, const std::vector<PngChunk>& extra = {}) {
+    // Width 3 and height 1, big-endian; bits per sample, colour type;
+    // Deflate, filtering by rows, no interlacing.
+    const Bytes header = {0, 0, 0, 3, 0, 0, 0, 1, depth, colour_type, 0, 0, 0};
+    Bytes filtered(row.size() + 1, 0);
+    std::copy(row.begin(), row.end(), filtered.begin() + 1);
+    std::vector<PngChunk> chunks = {{"IHDR", header}};
+    for (const PngChunk& chunk : extra) chunks.push_back(chunk);
+    chunks.push_back({"IDAT", fixtures::ZlibCompress(filtered)});
+    chunks.push_back({"IEND", {}});
+    return fixtures::PngFile(chunks);
+}
+
+TEST(DecodePng, EveryLayoutKeepsItsChannelsAndGivesTheSameGrey) {
+    // Two pictures.  Colours: red, green, blue, whose luma is 76, 149, 28.
+    // Greys: 0, 100, 255.  A tip in greys only is its darkness times alpha;
+    // an opaque colour tip is its darkness (255 - luma), one with any
+    // transparency its alpha; a pattern is the luma.
+    const PngChunk palette{"PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255}};
+    const Bytes colour_tip = {179, 106, 227}, colour_pattern = {76, 149, 28};
+    const Bytes grey_tip = {255, 155, 0}, grey_pattern = {0, 100, 255};
+    const struct {
+        const char* what;
+        Bytes png;
+        int channels;
+        Bytes tip;
+        Bytes pattern;
+    } cases[] = {
+        {"RGB", ThreePixels(8, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255}), 3, colour_tip, colour_pattern},
+        {"RGBA, opaque", ThreePixels(8, 6, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255}), 4, colour_tip,
+         colour_pattern},
+        {"palette", ThreePixels(8, 3, {0, 1, 2}, {palette}), 3, colour_tip, colour_pattern},
+        // Indices 0, 1, 2 in two bits each: 00 01 10, then padding.
+        {"palette of 2 bits", ThreePixels(2, 3, {0x18}, {palette}), 3, colour_tip, colour_pattern},
+        {"grey", ThreePixels(8, 0, {0, 100, 255}), 1, grey_tip, grey_pattern},
+        // 16-bit samples arrive as their high bytes.
+        {"grey of 16 bits", ThreePixels(16, 0, {0x00, 0xFF, 0x64, 0x01, 0xFF, 0xFF}), 1, grey_tip, grey_pattern},
+        // Bits 0 1 1 stretch to 0, 255, 255.
+        {"grey of 1 bit", ThreePixels(1, 0, {0x60}), 1, {255, 0, 0}, {0, 255, 255}},
+        {"grey and alpha", ThreePixels(8, 4, {0, 255, 100, 128, 255, 0}), 2, {255, 155 * 128 / 255, 0}, grey_pattern},
+        {"RGBA", ThreePixels(8, 6, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0}), 4, {255, 128, 0}, colour_pattern},
+        // tRNS: grey 100, or pure green, is transparent; palette entries
+        // 0 and 1 have alpha 255 and 64, entry 2 none given, so opaque.
+        {"grey with a transparent grey",
+         ThreePixels(8, 0, {0, 100, 255}, {{"tRNS", {0, 100}}}),
+         2,
+         {255, 0, 0},
+         grey_pattern},
+        {"RGB with a transparent colour",
+         ThreePixels(8, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255}, {{"tRNS", {0, 0, 0, 255, 0, 0}}}),
+         4,
+         {255, 0, 255},
+         colour_pattern},
+        {"palette with alpha",
+         ThreePixels(8, 3, {0, 1, 2}, {palette, {"tRNS", {255, 64}}}),
+         4,
+         {255, 64, 255},
+         colour_pattern},
+    };
+    for (const auto& c : cases) {
+        DecodedPng image;
+        ASSERT_TRUE(DecodePng(c.png, image)) << c.what;
+        EXPECT_EQ(image.width, 3) << c.what;
+        EXPECT_EQ(image.height, 1) << c.what;
+        EXPECT_EQ(image.channels, c.channels) << c.what;
+
+        GrayPlane tip, pattern;
+        ASSERT_TRUE(LoadTipImage("t.png", c.png, tip, nullptr, nullptr, false)) << c.what;
+        EXPECT_EQ(tip.pixels, c.tip) << c.what;
+        ASSERT_TRUE(DecodePatternImage(c.png, pattern)) << c.what;
+        EXPECT_EQ(pattern.pixels, c.pattern) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace velmo

@@ -1,0 +1,96 @@
+// Whole SAI installations, one per code page their names are written in:
+// every tool, shape, texture and list resolves, and names come out right.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/plugin_frame.h"
+#include "fixtures.h"
+#include "sai_tree.h"
+#include "slot_import.h"
+#include "toolparam_import/sai/sai_resources.h"
+
+namespace velmo {
+namespace {
+
+using fixtures::CorpusInstallation;
+
+std::vector<std::string> g_log;
+void RecordLog(const char*, const char* message) { g_log.emplace_back(message); }
+const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+
+class SaiInstallations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        StoreHost(&kRecordingHost);
+    }
+    void TearDown() override { StoreHost(nullptr); }
+};
+
+struct WrittenInstallation {
+    fixtures::TempDir dir;
+    CorpusInstallation install;
+    explicit WrittenInstallation(fixtures::SaiLocale locale) : install(fixtures::MakeCorpusInstallation(locale)) {
+        for (const auto& [path, bytes] : install.files) dir.Write(path, bytes);
+    }
+    std::string Path(const std::string& relative) const { return (dir.path() / relative).string(); }
+};
+
+// On Linux code page 932 stands in for the system page.
+uint32_t ExpectedPage(uint32_t page) { return page == 932 ? kSystemCodePage : page; }
+
+TEST_F(SaiInstallations, EachDecidesOnThePageItsListsAreWrittenIn) {
+    for (fixtures::SaiLocale locale : fixtures::kAllSaiLocales) {
+        const WrittenInstallation written(locale);
+        EXPECT_EQ(DecideSaiCodePage(written.dir.path().string()), ExpectedPage(written.install.code_page))
+            << written.install.label;
+    }
+}
+
+TEST_F(SaiInstallations, EveryToolFindsItsShapeAndTexture) {
+    for (fixtures::SaiLocale locale : fixtures::kAllSaiLocales) {
+        const WrittenInstallation written(locale);
+        for (const fixtures::CorpusTool& tool : written.install.tools) {
+            SCOPED_TRACE(written.install.label + " " + tool.file);
+            const fixtures::SlotImport import(written.Path(tool.file));
+            ASSERT_EQ(import.status, VELMO_OK) << import.message;
+            ASSERT_EQ(import.count(), 1u);
+            const ImportedBrush& brush = import.brush(0);
+            EXPECT_EQ(import.name(0), tool.name);
+            EXPECT_EQ(brush.tip.width, tool.tip_width);
+            EXPECT_EQ(brush.texture.width, tool.texture_width);
+            EXPECT_FLOAT_EQ(brush.params.hardness, tool.hardness);
+            if (tool.mixes) {
+                EXPECT_GE(brush.params.dilution, 0.0f);
+            } else {
+                EXPECT_EQ(brush.params.blend, -1.0f);
+                EXPECT_EQ(brush.params.dilution, -1.0f);
+                EXPECT_EQ(brush.params.persistence, -1.0f);
+            }
+            const std::string notes = import.notes(0);
+            EXPECT_EQ(notes.find("could not be read"), std::string::npos) << notes;
+            EXPECT_EQ(notes.find("is not in"), std::string::npos) << notes;
+        }
+    }
+    EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(SaiInstallations, EveryListGivesItsBrushesByTheirNames) {
+    for (fixtures::SaiLocale locale : fixtures::kAllSaiLocales) {
+        const WrittenInstallation written(locale);
+        for (const fixtures::CorpusList& list : written.install.lists) {
+            SCOPED_TRACE(written.install.label + " " + list.file);
+            g_log.clear();
+            const fixtures::SlotImport import(written.Path(list.file));
+            ASSERT_EQ(import.status, VELMO_OK) << import.message;
+            EXPECT_EQ(import.names(), list.names);
+            for (const std::string& line : g_log)
+                EXPECT_EQ(line.rfind("skipped bristle shape elemap\\", 0), 0u) << line;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmo
