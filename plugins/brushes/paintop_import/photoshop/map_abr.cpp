@@ -9,6 +9,7 @@
 #include "common/import_limits.h"
 #include "common/paths.h"
 #include "common/plugin_frame.h"
+#include "common/record_curves.h"
 
 namespace velmo {
 
@@ -182,11 +183,8 @@ void MapShapeDynamics(const DescriptorValue& preset, VelmoBrushParams& p) {
     if (const DescriptorValue* size = ObjectItem(preset, "szVr")) {
         const int32_t control = ControlOf(*size);
         if (control == kControlPressure) {
-            p.size_curve[0][0] = 0.0f;
-            p.size_curve[0][1] = float(NumberItem(preset, "minimumDiameter", 0.0) / 100.0);
-            p.size_curve[1][0] = 1.0f;
-            p.size_curve[1][1] = 1.0f;
-            p.size_curve_count = 2;
+            p.size_curve_count =
+                SetTwoPointCurve(p.size_curve, float(NumberItem(preset, "minimumDiameter", 0.0) / 100.0));
         } else {
             NoteOtherControl(p, "size", control);
         }
@@ -237,11 +235,7 @@ void MapTransfer(const DescriptorValue& preset, VelmoBrushParams& p) {
         if (dynamic == nullptr) continue;
         const int32_t control = ControlOf(*dynamic);
         if (control == kControlPressure && !curved) {
-            p.opacity_curve[0][0] = 0.0f;
-            p.opacity_curve[0][1] = float(NumberItem(*dynamic, "Mnm ", 0.0) / 100.0);
-            p.opacity_curve[1][0] = 1.0f;
-            p.opacity_curve[1][1] = 1.0f;
-            p.opacity_curve_count = 2;
+            p.opacity_curve_count = SetTwoPointCurve(p.opacity_curve, float(NumberItem(*dynamic, "Mnm ", 0.0) / 100.0));
             curved = true;
         } else {
             NoteOtherControl(p, what, control);
