@@ -5,6 +5,7 @@
 
 #include "codecs/image_decoders.h"
 #include "common/import_limits.h"
+#include "common/plane_operations.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 

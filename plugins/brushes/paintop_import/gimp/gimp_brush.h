@@ -37,7 +37,4 @@ bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, Gr
 // other file, or when that header is not all there.
 std::optional<uint32_t> GimpTipSpacing(std::string_view file_name, std::span<const uint8_t> bytes);
 
-// (77 R + 150 G + 29 B) / 256, truncated.
-inline uint32_t Luma(uint32_t r, uint32_t g, uint32_t b) { return (77 * r + 150 * g + 29 * b) >> 8; }
-
 }  // namespace velmo

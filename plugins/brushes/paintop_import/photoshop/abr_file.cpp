@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/import_limits.h"
+#include "common/plane_operations.h"
 #include "common/paths.h"
-#include "paintop_import/gimp/gimp_brush.h"
 #include "paintop_import/photoshop/abr_cursor.h"
 
 namespace velmo {

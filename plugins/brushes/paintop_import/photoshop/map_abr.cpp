@@ -8,6 +8,7 @@
 
 #include "common/import_limits.h"
 #include "common/paths.h"
+#include "common/plane_operations.h"
 #include "common/plugin_frame.h"
 #include "common/record_curves.h"
 
@@ -71,20 +72,6 @@ const AbrImages::Decoded& Decode(AbrImages& images, std::vector<AbrImages::Decod
     return decoded;
 }
 
-void Mirror(GrayPlane& plane, bool flip_x, bool flip_y) {
-    if ((!flip_x && !flip_y) || plane.empty()) return;
-    const size_t w = size_t(plane.width);
-    const size_t h = size_t(plane.height);
-    uint8_t* pixels = plane.pixels.data();
-    if (flip_x) {
-        for (size_t y = 0; y < h; ++y) std::reverse(pixels + y * w, pixels + (y + 1) * w);
-    }
-    if (flip_y) {
-        for (size_t y = 0; y < h / 2; ++y)
-            std::swap_ranges(pixels + y * w, pixels + (y + 1) * w, pixels + (h - 1 - y) * w);
-    }
-}
-
 // Sets the brush's tip to the decoded tip at `index`, or notes why the
 // round dab stands in.  Returns whether the tip came over.
 bool TakeTip(AbrImages& images, size_t index, std::string_view name, ImportedBrush& brush) {
@@ -141,7 +128,7 @@ void MapTip(const DescriptorValue& tip, AbrImages& images, ImportedBrush& brush)
         if (!index) {
             AddNote(p, "tip not in the file: round dab used");
         } else if (TakeTip(images, *index, TextItem(tip, "Nm  ").empty() ? id : TextItem(tip, "Nm  "), brush)) {
-            Mirror(brush.tip, FlagItem(tip, "flipX"), FlagItem(tip, "flipY"));
+            MirrorPlane(brush.tip, FlagItem(tip, "flipX"), FlagItem(tip, "flipY"));
         }
     } else if (kind == "dBrush") {
         AddNote(p, "Photoshop bristle tip drawn as a round dab");

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/import_limits.h"
+#include "common/plane_operations.h"
 
 namespace velmo {
 
@@ -19,11 +20,6 @@ uint16_t Read16(std::span<const uint8_t> bytes, size_t at) { return uint16_t(byt
 uint32_t Read32(std::span<const uint8_t> bytes, size_t at) {
     return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
            uint32_t(bytes[at + 3]) << 24;
-}
-
-// The weights sum to 256, so white stays 255; the shift truncates.
-uint8_t GreyOf(uint32_t red, uint32_t green, uint32_t blue) {
-    return uint8_t((77 * red + 150 * green + 29 * blue) >> 8);
 }
 
 // What the headers say, once they pass every check that needs no more
@@ -86,7 +82,7 @@ bool DecodeBmp(std::span<const uint8_t> bytes, GrayPlane& plane) {
         if (palette_start + 4 * count > pixel_offset) return false;
         for (uint64_t i = 0; i < count; ++i) {
             const size_t entry = size_t(palette_start + 4 * i);  // blue, green, red, reserved
-            palette_grey[i] = GreyOf(bytes[entry + 2], bytes[entry + 1], bytes[entry]);
+            palette_grey[i] = uint8_t(Luma(bytes[entry + 2], bytes[entry + 1], bytes[entry]));
         }
     }
 
@@ -100,7 +96,7 @@ bool DecodeBmp(std::span<const uint8_t> bytes, GrayPlane& plane) {
         if (bits == 8) {
             for (size_t x = 0; x < columns; ++x) out[x] = palette_grey[in[x]];
         } else {
-            for (size_t x = 0; x < columns; ++x, in += pixel_bytes) out[x] = GreyOf(in[2], in[1], in[0]);
+            for (size_t x = 0; x < columns; ++x, in += pixel_bytes) out[x] = uint8_t(Luma(in[2], in[1], in[0]));
         }
     }
 
