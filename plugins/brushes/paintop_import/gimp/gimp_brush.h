@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/big_endian.h"
 #include "common/brush_record.h"
+#include "common/byte_order.h"
 
 namespace velmo {
 
