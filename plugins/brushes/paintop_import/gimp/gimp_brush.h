@@ -22,7 +22,7 @@ namespace velmo {
 bool ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane& plane, std::string* name,
                    bool color_as_mask);
 
-// Reads a hose's name line and tip count (clamped to 0..4096), then its
+// Reads a hose's name line and tip count (clamped to 0..kMaxHoseTips), then its
 // first tip.  Outputs may be null.
 bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name, int32_t* tip_count,
                   bool color_as_mask);

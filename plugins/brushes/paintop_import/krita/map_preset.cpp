@@ -270,8 +270,7 @@ struct AutoSpacing {
     float coefficient = 1.0f;
 };
 
-// Steps 6 and 7 for a preset with a brush definition: fixed spacing and the
-// tip.  Returns the definition's automatic spacing.
+// A preset with a brush definition: its fixed spacing, then its tip.  Returns the definition's automatic spacing.
 AutoSpacing MapBrushTip(const PresetSettings& xml, ResourceSource& source, ImportedBrush& brush) {
     VelmoBrushParams& p = brush.params;
     const std::string definition = ParamText(xml, "brush_definition");

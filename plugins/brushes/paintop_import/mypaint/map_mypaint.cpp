@@ -35,17 +35,17 @@ double CurveAt(const Curve& curve, double x) {
 
 const Curve& PressureCurve(const MyPaintBrush& brush, Setting setting) { return brush[setting].curve(Input::Pressure); }
 
-// S(k): the base value.
+// The setting's base value, whatever its inputs.
 double Base(const MyPaintBrush& brush, Setting setting) { return brush[setting].base; }
 
-// P(k, p): the base plus the pressure input's value at pressure p.
+// The setting at `pressure`: its base plus its pressure input's value there.
 double AtPressure(const MyPaintBrush& brush, Setting setting, double pressure) {
     const Curve& curve = PressureCurve(brush, setting);
     return brush[setting].base + (curve.empty() ? 0.0 : CurveAt(curve, pressure));
 }
 
-// V(k): the value at mid pressure, for settings whose pressure input the
-// record has no curve for.
+// The setting at mid pressure, for settings whose pressure input the record
+// has no curve for.
 double AtMidPressure(const MyPaintBrush& brush, Setting setting) { return AtPressure(brush, setting, 0.5); }
 
 // Whether a setting that MyPaint leaves at 0 does anything.

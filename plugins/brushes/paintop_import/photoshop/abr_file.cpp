@@ -48,6 +48,12 @@ void ReadRecords(BigEndianCursor& cursor, AbrFile& file) {
         BigEndianCursor record{cursor.bytes.first(size_t(end)), cursor.at};
         cursor.at = end;
         if (type != 1 && type != 2) continue;
+        // The same cap on tips as the sectioned versions; the records read
+        // so far are kept, as after any damaged record.
+        if (type == 2 && file.tips.size() == kMaxAbrEntries) {
+            file.problem = "it holds more than " + DecimalText(kMaxAbrEntries) + " sampled tips";
+            return;
+        }
         AbrRecord& out = file.records.emplace_back();
         record.U32();  // unused
         out.spacing = record.U16();
