@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
 
@@ -294,6 +295,190 @@ bool BitmapFloor(const uint8_t* bmp, size_t length, int& images) {
     return true;
 }
 
+// A MyPaint brush: its JSON parsed by the parser the import uses, every
+// event taken and nothing kept.
+struct IgnoreEvents : nlohmann::json_sax<nlohmann::json> {
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+bool MyPaintFloor(const uint8_t* data, size_t length, int& presets) {
+    const std::string_view text(reinterpret_cast<const char*>(data), length);
+    IgnoreEvents events;
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &events)) return false;
+    ++presets;
+    return true;
+}
+
+uint32_t Be16(const uint8_t* at) { return uint32_t(at[0]) << 8 | at[1]; }
+
+// PackBits rows (a u16 packed length per row, then the rows) into `out`:
+// runs by memset, literals by memcpy.  `step` 2 keeps a 16-bit sample's
+// high byte.  False when the rows do not fill the image.
+bool UnpackBitsRows(const uint8_t* data, size_t length, size_t rows, size_t row_bytes, uint32_t step, uint8_t* out) {
+    if (rows * 2 > length) return false;
+    const uint8_t* lengths = data;
+    const uint8_t* at = data + rows * 2;
+    const uint8_t* end = data + length;
+    std::vector<uint8_t> wide(step == 1 ? 0 : row_bytes);
+    for (size_t y = 0; y < rows; ++y) {
+        const uint8_t* row_end = at + Be16(lengths + 2 * y);
+        if (row_end > end) return false;
+        uint8_t* row = step == 1 ? out + y * row_bytes : wide.data();
+        size_t x = 0;
+        while (at < row_end) {
+            const int n = *at++;
+            if (n < 128) {
+                const size_t count = size_t(n) + 1;
+                if (x + count > row_bytes || at + count > row_end) return false;
+                std::memcpy(row + x, at, count);
+                at += count;
+                x += count;
+            } else if (n > 128) {
+                const size_t count = size_t(257 - n);
+                if (x + count > row_bytes || at == row_end) return false;
+                std::memset(row + x, *at++, count);
+                x += count;
+            }
+        }
+        if (x != row_bytes) return false;
+        if (step != 1) {
+            for (size_t i = 0; i < row_bytes / 2; ++i) out[y * (row_bytes / 2) + i] = wide[2 * i];
+        }
+    }
+    return true;
+}
+
+// One channel of `width` x `height` samples at `data` into `out`.
+bool AbrChannel(const uint8_t* data, size_t length, size_t width, size_t height, uint32_t depth, uint32_t compression,
+                uint8_t* out) {
+    const uint32_t step = depth == 16 ? 2 : 1;
+    if (compression == 1) return UnpackBitsRows(data, length, height, width * step, step, out);
+    if (width * height * step > length) return false;
+    if (step == 1) {
+        std::memcpy(out, data, width * height);
+    } else {
+        for (size_t i = 0; i < width * height; ++i) out[i] = data[2 * i];
+    }
+    return true;
+}
+
+// The decoded planes a Photoshop floor keeps, as an import's result holds
+// its brushes' pixels until it is released.
+std::vector<std::unique_ptr<uint8_t[]>> kept_planes;
+
+// "samp" entries: u32 length, Pascal ID, preamble, rectangle, depth,
+// compression, one channel; each decoded once.
+void AbrTips(const uint8_t* at, const uint8_t* end, uint32_t subversion, int& images) {
+    const size_t preamble = subversion == 1 ? 10 : 264;
+    while (end - at >= 4) {
+        const size_t length = Be32(at);
+        const uint8_t* entry = at + 4;
+        if (length > size_t(end - entry)) return;
+        const uint8_t* entry_end = entry + length;
+        at = entry + ((length + 3) & ~size_t(3));
+        if (at > end) at = end;
+        const uint8_t* header = entry + 1 + entry[0] + preamble;
+        if (header + 19 > entry_end) continue;
+        const size_t height = Be32(header + 8) - Be32(header), width = Be32(header + 12) - Be32(header + 4);
+        std::unique_ptr<uint8_t[]> plane(new uint8_t[width * height]);
+        if (AbrChannel(header + 19, size_t(entry_end - header - 19), width, height, Be16(header + 16), header[18],
+                       plane.get())) {
+            kept_planes.push_back(std::move(plane));
+            ++images;
+        }
+    }
+}
+
+// "patt" entries: grey, indexed or RGB channels, each pattern turned grey
+// once (the RGB or palette colours by 77, 150 and 29 of 256).
+void AbrPatterns(const uint8_t* at, const uint8_t* end, int& images) {
+    while (end - at >= 4) {
+        const size_t length = Be32(at);
+        const uint8_t* entry = at + 4;
+        if (length > size_t(end - entry)) return;
+        const uint8_t* entry_end = entry + length;
+        at = entry + ((length + 3) & ~size_t(3));
+        if (at > end) at = end;
+        const uint32_t mode = Be32(entry + 4);
+        const size_t height = Be16(entry + 8), width = Be16(entry + 10);
+        const uint8_t* p = entry + 16 + 2 * size_t(Be32(entry + 12));
+        p += 1 + p[0];  // the ID
+        const uint8_t* palette = p;
+        if (mode == 2) p += 768 + 4;
+        p += 4 + 4 + 16;
+        const uint32_t slots = Be32(p);
+        p += 4;
+        const size_t pixels = width * height, wanted = mode == 3 ? 3 : 1;
+        std::unique_ptr<uint8_t[]> channels(new uint8_t[pixels * wanted]);
+        size_t found = 0;
+        for (uint32_t slot = 0; slot < slots && found < wanted && p + 4 <= entry_end; ++slot) {
+            if (Be32(p) == 0) {
+                p += 4;
+                continue;
+            }
+            const size_t channel_length = Be32(p + 4);
+            const uint8_t* channel = p + 8;
+            p = channel + channel_length;
+            if (p > entry_end || channel_length < 23) break;
+            if (!AbrChannel(channel + 23, channel_length - 23, width, height, Be16(channel + 20), channel[22],
+                            channels.get() + found * pixels)) {
+                break;
+            }
+            ++found;
+        }
+        if (found != wanted) continue;
+        std::unique_ptr<uint8_t[]> grey(new uint8_t[pixels]);
+        const uint8_t* c = channels.get();
+        if (mode == 3) {
+            for (size_t i = 0; i < pixels; ++i)
+                grey[i] = uint8_t((77u * c[i] + 150u * c[pixels + i] + 29u * c[2 * pixels + i]) >> 8);
+        } else if (mode == 2) {
+            uint8_t lumas[256];
+            for (size_t i = 0; i < 256; ++i)
+                lumas[i] = uint8_t((77u * palette[3 * i] + 150u * palette[3 * i + 1] + 29u * palette[3 * i + 2]) >> 8);
+            for (size_t i = 0; i < pixels; ++i) grey[i] = lumas[c[i]];
+        } else {
+            std::memcpy(grey.get(), c, pixels);
+        }
+        kept_planes.push_back(std::move(grey));
+        ++images;
+    }
+}
+
+// A Photoshop brush file of version 6 or later: the sections read in turn,
+// every tip and pattern decoded once; the presets' descriptor is not read.
+bool AbrFloor(const uint8_t* data, size_t length, int& presets, int& images) {
+    const uint32_t version = Be16(data), subversion = Be16(data + 2);
+    if (version < 6 || length < 4) return false;
+    kept_planes.clear();
+    const uint8_t* at = data + 4;
+    const uint8_t* end = data + length;
+    while (end - at >= 12 && std::memcmp(at, "8BIM", 4) == 0) {
+        const uint8_t* key = at + 4;
+        const size_t section_length = Be32(at + 8);
+        const uint8_t* section = at + 12;
+        if (section_length > size_t(end - section)) return false;
+        at = section + section_length;
+        if (std::memcmp(key, "samp", 4) == 0) AbrTips(section, at, subversion, images);
+        if (std::memcmp(key, "patt", 4) == 0) AbrPatterns(section, at, images);
+        if (std::memcmp(key, "desc", 4) == 0) ++presets;
+        while ((at - data) % 4 != 0 && end - at >= 4 && std::memcmp(at, "8BIM", 4) != 0) ++at;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool RunFloor(const std::string& path, int& presets, int& images, bool sparse) {
@@ -319,6 +504,8 @@ bool RunFloor(const std::string& path, int& presets, int& images, bool sparse) {
     const uint8_t* data = bytes.get();
     if (std::memcmp(data, "PK", 2) == 0) return BundleFloor({data, -1, size_t(length)}, presets, images);
     if (std::memcmp(data, "BM", 2) == 0) return BitmapFloor(data, size_t(length), images);
+    if (path.ends_with(".myb")) return MyPaintFloor(data, size_t(length), presets);
+    if (path.ends_with(".abr")) return AbrFloor(data, size_t(length), presets, images);
     if (std::memcmp(data, "\x89PNG", 4) != 0) return false;
     presets = ReadPresetText(data, size_t(length)).text.empty() ? 0 : 1;
     return true;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -37,6 +38,33 @@ struct DecodedPng {
 // memory.
 bool DecodePng(std::span<const uint8_t> bytes, DecodedPng& out);
 
+namespace detail {
+
+template <int32_t kChannels, typename Each>
+inline void EachPixel(size_t i, const uint8_t* pixel, Each& each) {
+    if constexpr (kChannels == 1) each(i, pixel[0], pixel[0], pixel[0], uint8_t(255));
+    if constexpr (kChannels == 2) each(i, pixel[0], pixel[0], pixel[0], pixel[1]);
+    if constexpr (kChannels == 3) each(i, pixel[0], pixel[1], pixel[2], uint8_t(255));
+    if constexpr (kChannels == 4) each(i, pixel[0], pixel[1], pixel[2], pixel[3]);
+}
+
+// Sixteen pixels at a time from a local copy: a loop of fixed length over
+// bytes nothing else can reach is one the compiler makes vector code of,
+// and these loops are most of what turning an image grey costs.
+template <int32_t kChannels, typename Each>
+void EachPixelOf(const uint8_t* pixels, size_t count, Each& each) {
+    constexpr size_t kBlock = 16;
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint8_t block[kBlock * kChannels];
+        std::memcpy(block, pixels + i * kChannels, sizeof block);
+        for (size_t j = 0; j < kBlock; ++j) EachPixel<kChannels>(i + j, block + j * kChannels, each);
+    }
+    for (; i < count; ++i) EachPixel<kChannels>(i, pixels + i * kChannels, each);
+}
+
+}  // namespace detail
+
 // Calls `each(i, r, g, b, a)` for every pixel i, with the values an RGBA
 // decode of it would give: grey repeated, alpha 255 where there is none.
 template <typename Each>
@@ -45,19 +73,23 @@ void ForEachRgba(const DecodedPng& image, Each&& each) {
     const uint8_t* p = image.pixels.get();
     switch (image.channels) {
         case 1:
-            for (size_t i = 0; i < count; ++i) each(i, p[i], p[i], p[i], uint8_t(255));
+            detail::EachPixelOf<1>(p, count, each);
             break;
         case 2:
-            for (size_t i = 0; i < count; ++i) each(i, p[2 * i], p[2 * i], p[2 * i], p[2 * i + 1]);
+            detail::EachPixelOf<2>(p, count, each);
             break;
         case 3:
-            for (size_t i = 0; i < count; ++i) each(i, p[3 * i], p[3 * i + 1], p[3 * i + 2], uint8_t(255));
+            detail::EachPixelOf<3>(p, count, each);
             break;
         default:
-            for (size_t i = 0; i < count; ++i) each(i, p[4 * i], p[4 * i + 1], p[4 * i + 2], p[4 * i + 3]);
+            detail::EachPixelOf<4>(p, count, each);
             break;
     }
 }
+
+// Whether every pixel has red, green and blue equal (a grey or grey and
+// alpha image always has).
+bool AllGrey(const DecodedPng& image);
 
 // Whether any pixel is less than opaque.  Alpha is looked at a block at a
 // time: a loop without an early exit inside runs much faster, and a

@@ -98,4 +98,14 @@ bool AnyTransparent(const DecodedPng& image) {
     return false;
 }
 
+bool AllGrey(const DecodedPng& image) {
+    if (image.channels <= 2) return true;
+    // No early exit: the whole pass in vector code costs less than a
+    // pixel-by-pixel loop that stops at the first colour.
+    uint8_t differs = 0;
+    ForEachRgba(
+        image, [&differs](size_t, uint8_t r, uint8_t g, uint8_t b, uint8_t) { differs |= uint8_t((r ^ g) | (g ^ b)); });
+    return differs == 0;
+}
+
 }  // namespace velmo

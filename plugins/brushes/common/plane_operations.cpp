@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace velmo {
 
@@ -43,7 +44,18 @@ GrayPlane InvertedPlane(const GrayPlane& plane) {
     inverted.pixels = PlanePixels(plane.pixels.size());
     const uint8_t* in = plane.pixels.data();
     uint8_t* out = inverted.pixels.data();
-    for (size_t i = 0; i < plane.pixels.size(); ++i) out[i] = uint8_t(255 - in[i]);
+    // Sixteen at a time through a local copy, so that the compiler makes
+    // vector code of the loop.
+    constexpr size_t kBlock = 16;
+    const size_t count = plane.pixels.size();
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint8_t block[kBlock];
+        std::memcpy(block, in + i, kBlock);
+        for (uint8_t& value : block) value = uint8_t(255 - value);
+        std::memcpy(out + i, block, kBlock);
+    }
+    for (; i < count; ++i) out[i] = uint8_t(255 - in[i]);
     return inverted;
 }
 

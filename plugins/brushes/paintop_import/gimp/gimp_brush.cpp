@@ -5,9 +5,9 @@
 
 #include "codecs/image_decoders.h"
 #include "common/import_limits.h"
-#include "common/plane_operations.h"
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "common/plane_operations.h"
 
 namespace velmo {
 
@@ -97,14 +97,7 @@ static bool LoadPngTip(std::string_view file_name, std::span<const uint8_t> byte
     uint8_t* out = grey.data();
     // A tip in greys only is its darkness times its alpha; a colour tip
     // with any transparency is its alpha, an opaque one its darkness.
-    bool all_grey = image.channels <= 2;
-    if (!all_grey) {
-        all_grey = true;
-        ForEachRgba(image, [&all_grey](size_t, uint8_t r, uint8_t g, uint8_t b, uint8_t) {
-            all_grey = all_grey && IsGrey(r, g, b);
-        });
-    }
-    if (all_grey) {
+    if (AllGrey(image)) {
         ForEachRgba(image,
                     [out](size_t i, uint8_t r, uint8_t, uint8_t, uint8_t a) { out[i] = DarknessTimesAlpha(r, a); });
     } else if (AnyTransparent(image)) {

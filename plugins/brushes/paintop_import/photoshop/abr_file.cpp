@@ -1,6 +1,8 @@
 #include "paintop_import/photoshop/abr_file.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "common/byte_order.h"
 #include "common/import_limits.h"
@@ -12,6 +14,22 @@ namespace velmo {
 namespace {
 
 constexpr std::string_view kNotAbr = "not a Photoshop brush file: ";
+
+// The grey of separate red, green and blue planes, sixteen pixels at a
+// time through local copies so that the compiler makes vector code of it.
+void LumaOfPlanes(const uint8_t* red, const uint8_t* green, const uint8_t* blue, uint8_t* out, size_t count) {
+    constexpr size_t kBlock = 16;
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint8_t r[kBlock], g[kBlock], b[kBlock], grey[kBlock];
+        std::memcpy(r, red + i, kBlock);
+        std::memcpy(g, green + i, kBlock);
+        std::memcpy(b, blue + i, kBlock);
+        for (size_t j = 0; j < kBlock; ++j) grey[j] = uint8_t(Luma(r[j], g[j], b[j]));
+        std::memcpy(out + i, grey, kBlock);
+    }
+    for (; i < count; ++i) out[i] = uint8_t(Luma(red[i], green[i], blue[i]));
+}
 
 // The rectangle, depth and compression before a tip's pixels; the pixels
 // run to `end`.
@@ -223,31 +241,39 @@ bool UnpackRows(std::span<const uint8_t> data, uint64_t rows, uint64_t row_bytes
         packed += length;
     }
     if (!cursor.ok || packed > cursor.left()) return false;
+    const uint64_t samples_per_row = row_bytes / step;
     for (uint64_t y = 0; y < rows; ++y) {
         BigEndianCursor row{cursor.bytes.first(size_t(cursor.at + lengths[y])), cursor.at};
         cursor.at += lengths[y];
+        uint8_t* row_out = out + y * samples_per_row;
         uint64_t x = 0;  // byte position within the unpacked row
-        auto put = [&](uint8_t byte) {
-            if (x % step == 0) out[(y * row_bytes + x) / step] = byte;
-            ++x;
-        };
         while (x < row_bytes && row.left() > 0) {
             const uint8_t n = row.U8();
+            if (n == 128) continue;
+            const uint64_t count = n < 128 ? uint64_t(n) + 1 : uint64_t(257 - n);
+            if (count > row_bytes - x) return false;
             if (n < 128) {
-                std::span<const uint8_t> run = row.Take(uint64_t(n) + 1);
+                const std::span<const uint8_t> literal = row.Take(count);
                 if (!row.ok) return false;
-                for (uint8_t byte : run) {
-                    if (x == row_bytes) return false;
-                    put(byte);
+                if (step == 1) {
+                    std::memcpy(row_out + x, literal.data(), size_t(count));
+                } else {
+                    for (uint64_t i = 0; i < count; ++i) {
+                        if ((x + i) % step == 0) row_out[(x + i) / step] = literal[size_t(i)];
+                    }
                 }
-            } else if (n > 128) {
+            } else {
                 const uint8_t byte = row.U8();
                 if (!row.ok) return false;
-                for (int i = 0; i < 257 - n; ++i) {
-                    if (x == row_bytes) return false;
-                    put(byte);
+                if (step == 1) {
+                    std::memset(row_out + x, byte, size_t(count));
+                } else {
+                    for (uint64_t i = x; i < x + count; ++i) {
+                        if (i % step == 0) row_out[i / step] = byte;
+                    }
                 }
             }
+            x += count;
         }
         if (x != row_bytes) return false;
     }
@@ -262,7 +288,11 @@ bool DecodeChannel(std::span<const uint8_t> data, const AbrImage& image, uint8_t
     const uint64_t rows = uint64_t(image.height);
     if (image.compression == 1) return UnpackRows(data, rows, row_bytes, out, step);
     const uint64_t pixels = uint64_t(image.width) * rows;
-    for (uint64_t i = 0; i < pixels; ++i) out[i] = data[size_t(i * step)];
+    if (step == 1) {
+        std::memcpy(out, data.data(), size_t(pixels));
+    } else {
+        for (uint64_t i = 0; i < pixels; ++i) out[i] = data[size_t(i * step)];
+    }
     return true;
 }
 
@@ -318,22 +348,28 @@ bool DecodeAbrImage(const AbrImage& image, GrayPlane& plane) {
         if (!ChannelFits(image.channels[c], image)) return false;
     }
     const size_t pixels = size_t(image.width) * size_t(image.height);
-    std::vector<uint8_t> planes(pixels * channel_count);
-    for (size_t c = 0; c < channel_count; ++c) {
-        if (!DecodeChannel(image.channels[c], image, planes.data() + c * pixels)) return false;
-    }
+    // A grey channel unpacks straight into the plane; the channels of a
+    // colour pattern into a scratch block first.  Neither is zeroed: each
+    // channel is written whole before it is read.
     PlanePixels grey(pixels);
-    uint8_t* out = grey.data();
-    if (image.mode == 3) {
-        for (size_t i = 0; i < pixels; ++i)
-            out[i] = uint8_t(Luma(planes[i], planes[pixels + i], planes[2 * pixels + i]));
-    } else if (image.mode == 2) {
-        for (size_t i = 0; i < pixels; ++i) {
-            const size_t entry = size_t(planes[i]) * 3;
-            out[i] = uint8_t(Luma(image.palette[entry], image.palette[entry + 1], image.palette[entry + 2]));
-        }
+    if (channel_count == 1 && image.mode != 2) {
+        if (!DecodeChannel(image.channels[0], image, grey.data())) return false;
     } else {
-        std::copy(planes.begin(), planes.end(), out);
+        std::unique_ptr<uint8_t[]> planes(new uint8_t[pixels * channel_count]);
+        for (size_t c = 0; c < channel_count; ++c) {
+            if (!DecodeChannel(image.channels[c], image, planes.get() + c * pixels)) return false;
+        }
+        uint8_t* out = grey.data();
+        if (image.mode == 3) {
+            LumaOfPlanes(planes.get(), planes.get() + pixels, planes.get() + 2 * pixels, out, pixels);
+        } else {
+            uint8_t lumas[256];
+            for (size_t entry = 0; entry < 256; ++entry) {
+                lumas[entry] =
+                    uint8_t(Luma(image.palette[3 * entry], image.palette[3 * entry + 1], image.palette[3 * entry + 2]));
+            }
+            for (size_t i = 0; i < pixels; ++i) out[i] = lumas[planes[i]];
+        }
     }
     plane.width = int32_t(image.width);
     plane.height = int32_t(image.height);
