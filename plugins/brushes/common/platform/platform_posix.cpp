@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/paths.h"
 #include "common/platform.h"
 
 namespace velmo {
@@ -142,9 +143,7 @@ static std::string_view Cp932Fallback(const uint8_t* at, size_t left, size_t& sk
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-    bool ascii = true;
-    for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ansi.empty() || ascii) return std::string(ansi);
+    if (IsAscii(ansi)) return std::string(ansi);
     iconv_t converter = ::iconv_open("UTF-8", "CP932");
     if (converter == iconv_t(-1)) return std::string(ansi);
     // Closed on every way out: the allocations below may throw.

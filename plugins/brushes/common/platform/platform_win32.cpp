@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/paths.h"
 #include "common/platform.h"
 
 namespace velmo {
@@ -125,9 +126,7 @@ bool FileExists(std::string_view utf8_path) {
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-    bool ascii = true;
-    for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ansi.empty() || ascii || ansi.size() > 0x7fffffff) return std::string(ansi);
+    if (IsAscii(ansi) || ansi.size() > 0x7fffffff) return std::string(ansi);
     int units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), nullptr, 0);
     if (units <= 0) return std::string(ansi);
     std::wstring wide(size_t(units), L'\0');

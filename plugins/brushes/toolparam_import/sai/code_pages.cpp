@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "common/paths.h"
 #include "common/platform.h"
 
 #if defined(_WIN32)
@@ -16,13 +17,6 @@ namespace velmo {
 namespace {
 
 constexpr uint32_t kEastAsianCodePages[] = {932, 936, 949, 950};
-
-bool IsAscii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
 
 #if defined(_WIN32)
 
