@@ -50,11 +50,6 @@ const DescriptorValue* ObjectItem(const DescriptorValue& object, std::string_vie
     return value != nullptr && value->type == DescriptorType::Object ? value : nullptr;
 }
 
-std::string RunOutNote(std::string_view what, std::string_view name) {
-    return std::string(what) + " \"" + std::string(name) +
-           "\" left out: this file's images run past what one import holds";
-}
-
 const AbrImages::Decoded& Decode(AbrImages& images, std::vector<AbrImages::Decoded>& cache, const AbrImage& image,
                                  size_t index) {
     AbrImages::Decoded& decoded = cache[index];
@@ -91,7 +86,7 @@ bool TakeTip(AbrImages& images, size_t index, std::string_view name, ImportedBru
             break;
         case AbrImages::State::OverBudget:
         case AbrImages::State::Loaded:  // decoded, but past the budget
-            AddNote(p, RunOutNote("tip", name));
+            AddNote(p, ImagesRunOutNote("tip", name));
             break;
         default:
             AddNote(p, "tip could not be read: round dab used");
@@ -247,7 +242,7 @@ void MapTexture(const DescriptorValue& preset, AbrImages& images, ImportedBrush&
     const bool loaded = texture.state == AbrImages::State::Loaded;
     if (!loaded || !TryCharge(images.budget, texture.plane.byte_count())) {
         AddNote(p, loaded || texture.state == AbrImages::State::OverBudget
-                       ? RunOutNote("pattern", name)
+                       ? ImagesRunOutNote("pattern", name)
                        : "pattern \"" + std::string(name) + "\" could not be read: no paper texture");
         return;
     }
