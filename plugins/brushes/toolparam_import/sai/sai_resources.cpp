@@ -91,10 +91,6 @@ std::string JoinPath(std::string_view folder, std::string_view file) {
 
 namespace {
 
-bool IsAsciiText(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // A path spelt for comparison: either separator, ASCII letters in either case.
 std::string ComparablePath(std::string_view path) {
     std::string comparable = AsciiLower(path);
@@ -167,7 +163,7 @@ std::string ToolFileName(const std::string& path) {
     }
     const IniDocument document = ParseIni(head);
     const IniEntry* name = IniFind(document, "name");
-    if (document.section != "toolparam" || document.text_is_utf8 || name == nullptr || IsAsciiText(name->value)) {
+    if (document.section != "toolparam" || document.text_is_utf8 || name == nullptr || IsAscii(name->value)) {
         return std::string();
     }
     return name->value;
@@ -203,7 +199,7 @@ uint32_t DecideSaiCodePage(const SaiNameSources& sources) {
     if (!sources.installation.empty()) {
         for (std::string_view list : kLists) {
             for (SaiListEntry& entry : ReadSaiList(JoinPath(sources.installation, list))) {
-                if (!IsAsciiText(entry.file)) names.push_back(std::move(entry.file));
+                if (!IsAscii(entry.file)) names.push_back(std::move(entry.file));
             }
         }
         const std::optional<uint32_t> page =
@@ -211,14 +207,14 @@ uint32_t DecideSaiCodePage(const SaiNameSources& sources) {
         if (page) return *page;
     }
     // No list decides: the names themselves do, the lists' among them.
-    if (!IsAsciiText(sources.tool_name)) names.push_back(sources.tool_name);
+    if (!IsAscii(sources.tool_name)) names.push_back(sources.tool_name);
     CollectToolNames(ToolFoldersOf(sources), sources.tool_path, names);
     if (names.empty()) return kSystemCodePage;
     return ChooseCodePageForNames(names);
 }
 
 std::string SaiNameToUtf8(SaiNamePage& page, std::string_view text) {
-    if (IsAsciiText(text)) return std::string(text);
+    if (IsAscii(text)) return std::string(text);
     if (!page.decided) {
         page.code_page = DecideSaiCodePage(page.sources);
         page.decided = true;
