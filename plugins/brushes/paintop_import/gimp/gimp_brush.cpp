@@ -8,6 +8,7 @@
 #include "common/import_limits.h"
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "common/plane_operations.h"
 
 namespace velmo {
 
@@ -103,7 +104,7 @@ bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string*
     size_t second_line_end = text.find('\n', first_line_end + 1);
     if (second_line_end == std::string_view::npos) return false;
     const std::string_view parameters = text.substr(first_line_end + 1, second_line_end - first_line_end - 1);
-    const int32_t count = int32_t(ReadIntegerPrefix(parameters, 0, int64_t(kMaxTipSide)));
+    const int32_t count = int32_t(ReadIntegerPrefix(parameters, 0, int64_t(kMaxHoseTips)));
     if (tip_count != nullptr) *tip_count = count;
     uint64_t position = second_line_end + 1;
     if (!ReadGimpBrush(bytes, position, plane, nullptr, coverage)) return false;

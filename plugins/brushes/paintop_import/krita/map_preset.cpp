@@ -9,6 +9,7 @@
 
 #include "common/import_limits.h"
 #include "common/paths.h"
+#include "common/record_curves.h"
 #include "paintop_import/krita/preset_xml.h"
 #include "paintop_import/krita/sensors.h"
 #include "paintop_import/krita/xml_entities.h"
@@ -49,11 +50,6 @@ std::string ShortNumberText(float value) {
         if (fraction % 10 != 0) text += char('0' + fraction % 10);
     }
     return text;
-}
-
-std::string ImagesRunOutNote(std::string_view what, std::string_view file_name) {
-    return std::string(what) + " \"" + std::string(file_name) +
-           "\" left out: this file's images run past what one import holds";
 }
 
 uint32_t EngineClass(const PresetSettings& xml, std::string_view engine, VelmoBrushParams& p) {
@@ -476,8 +472,7 @@ struct AutoSpacing {
     float coefficient = 1.0f;
 };
 
-// Steps 6 and 7 for a preset with a brush definition: fixed spacing and the
-// tip.  Returns the definition's automatic spacing.
+// A preset with a brush definition: its fixed spacing, then its tip.  Returns the definition's automatic spacing.
 AutoSpacing MapBrushTip(const PresetSettings& xml, ResourceSource& source, ImportedBrush& brush) {
     VelmoBrushParams& p = brush.params;
     const std::string definition = ParamText(xml, "brush_definition");
@@ -511,17 +506,6 @@ void ApplyAutoSpacing(float coefficient, VelmoBrushParams& p) {
         return;
     }
     p.spacing = p.size < 1.0f ? coefficient : coefficient / std::sqrt(p.size);
-}
-
-// Copies the first `count` points into a record curve and zeroes the slots
-// past them, so no stale points follow the count.
-void StoreCurve(const CurvePoints& points, uint32_t count, float (&field)[16][2], uint32_t& field_count) {
-    count = std::min(count, kMaxCurvePointsKept);
-    for (uint32_t i = 0; i < kMaxCurvePointsKept; ++i) {
-        field[i][0] = i < count ? points[i][0] : 0.0f;
-        field[i][1] = i < count ? points[i][1] : 0.0f;
-    }
-    field_count = count;
 }
 
 // Engines that build their opacity option without a switch: it always
@@ -576,7 +560,7 @@ void NoteTipAndColourOptions(const PresetSettings& xml, VelmoBrushParams& p) {
 // The product of two curves, taken at every x either gives and halfway
 // between neighbouring ones (two straight pieces multiply to a bend, which
 // the points alone would lose), thinned to the record's 16 points as a
-// long curve is (point round(i (n - 1) / 15) for slot i).
+// long curve is.
 uint32_t MultiplyCurves(const CurvePoints& a, uint32_t a_count, const CurvePoints& b, uint32_t b_count,
                         CurvePoints& out) {
     const std::vector<std::pair<float, float>> first = SortedPoints(a, a_count), second = SortedPoints(b, b_count);
@@ -589,15 +573,9 @@ uint32_t MultiplyCurves(const CurvePoints& a, uint32_t a_count, const CurvePoint
     for (size_t i = 1; i < given; ++i) xs.push_back(xs[i - 1] + (xs[i] - xs[i - 1]) * 0.5f);
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    const uint64_t n = xs.size();
-    const uint64_t kept = std::min<uint64_t>(n, kMaxCurvePointsKept);
-    constexpr uint64_t kLastSlot = kMaxCurvePointsKept - 1;
-    for (uint64_t i = 0; i < kept; ++i) {
-        const float x = n <= kMaxCurvePointsKept ? xs[i] : xs[(2 * (n - 1) * i + kLastSlot) / (2 * kLastSlot)];
-        out[i][0] = x;
-        out[i][1] = CurveAt(first, x) * CurveAt(second, x);
-    }
-    return uint32_t(kept);
+    std::vector<CurvePoint> product;
+    for (float x : xs) product.push_back({x, CurveAt(first, x) * CurveAt(second, x)});
+    return ThinCurve(product, out);
 }
 
 }  // namespace
