@@ -218,17 +218,30 @@ TEST(BrushArchive, ReferencesCurvesAndCeilings) {
              AddRootKey(a, "padded", Append(a, CurveObject(PlistArray({PlistString(padded)}))));
          },
          "", [](const ArchivedBrush& b) { EXPECT_TRUE(b.curves.empty()); }},
-        {"one curve of many points named by many keys passes the reference ceiling",
+        {"one curve of many points named by many keys passes the step ceiling",
          [](PlistNode& a) {
              std::vector<PlistNode> points;
              for (uint32_t i = 0; i < kMaxCurvePointsParsed; ++i) points.push_back(Append(a, PlistString("{0, 0}")));
              const PlistNode curve =
                  Append(a, CurveObject(Append(a, PlistDictionary({{"NS.objects", PlistArray(points)}}))));
-             for (uint64_t i = 0; i <= kMaxArchiveReferencesFollowed / kMaxCurvePointsParsed; ++i) {
+             for (uint64_t i = 0; i <= kMaxArchiveSteps / kMaxCurvePointsParsed; ++i) {
                  AddRootKey(a, "curve" + std::to_string(i), curve);
              }
          },
-         "more than " + std::to_string(kMaxArchiveReferencesFollowed) + " references"},
+         "more than " + std::to_string(kMaxArchiveSteps) + " steps"},
+        {"one large object named by many keys passes the step ceiling",
+         [](PlistNode& a) {
+             PlistNode wide = PlistDictionary({});
+             for (uint32_t i = 0; i < kMaxPropertyListEntries; ++i) {
+                 wide.keys.push_back("k" + std::to_string(i));
+                 wide.items.push_back(PlistBool(true));
+             }
+             const PlistNode shared = Append(a, std::move(wide));
+             for (uint64_t i = 0; i <= kMaxArchiveSteps / kMaxPropertyListEntries; ++i) {
+                 AddRootKey(a, "wide" + std::to_string(i), shared);
+             }
+         },
+         "more than " + std::to_string(kMaxArchiveSteps) + " steps"},
         {"one long text named by many keys passes the flattened ceiling",
          [](PlistNode& a) {
              const uint64_t length = 1000000;
@@ -312,7 +325,7 @@ TEST(BrushArchive, BrushSetListsOfOtherShapes) {
          "",
          {"", {"A"}}},
         {"brushes that are no array",
-         WritePlist(PlistDictionary({{"brushes", PlistString("A")}}), PlistForm::Binary),
+         WritePlist(PlistDictionary({{"name", PlistString("N")}, {"brushes", PlistString("A")}}), PlistForm::Binary),
          "is not an array",
          {}},
         {"a top value that is no dictionary",
@@ -332,7 +345,7 @@ TEST(BrushArchive, BrushSetListsOfOtherShapes) {
         } else {
             ASSERT_FALSE(result);
             EXPECT_NE(result.message.find(c.failure), std::string::npos) << result.message;
-            EXPECT_TRUE(list.brushes.empty());
+            EXPECT_TRUE(list.name.empty() && list.brushes.empty());
         }
     }
 }
