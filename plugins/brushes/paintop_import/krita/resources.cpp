@@ -354,17 +354,6 @@ GrayPlane RotateQuarterTurns(const GrayPlane& plane, int32_t turns) {
 
 namespace {
 
-GrayPlane InvertedPlane(const GrayPlane& plane) {
-    GrayPlane inverted;
-    inverted.width = plane.width;
-    inverted.height = plane.height;
-    inverted.pixels = PlanePixels(plane.pixels.size());
-    const uint8_t* in = plane.pixels.data();
-    uint8_t* out = inverted.pixels.data();
-    for (size_t i = 0; i < plane.pixels.size(); ++i) out[i] = uint8_t(255 - in[i]);
-    return inverted;
-}
-
 // Replaces `plane` by make(plane): a plane that only this brush holds is
 // changed for it alone; one shared with a kept image is changed once and
 // kept beside it, while the kept images stay within kMaxSharedDecodedBytes.
