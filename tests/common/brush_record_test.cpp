@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace velmo {
 namespace {
@@ -45,9 +46,28 @@ TEST(AddNote, JoinsDeduplicatesAndCuts) {
     ResetBrushParams(p);
     AddNote(p, "");
     EXPECT_EQ(NotesOf(p), "");
-    AddNote(p, "auto tip randomness (grain) dropped");
-    AddNote(p, "dropped");  // a substring of an earlier note is dropped too
-    EXPECT_EQ(NotesOf(p), "auto tip randomness (grain) dropped");
+
+    // A note is known only when an earlier note is the same whole line; one
+    // that is part of a longer note, or spans two, is still added.
+    struct WholeCase {
+        std::vector<std::string> earlier;
+        std::string note;
+        std::string expected;
+    };
+    const WholeCase whole_cases[] = {
+        {{"auto tip randomness (grain) dropped"}, "dropped", "auto tip randomness (grain) dropped\ndropped"},
+        {{"texture dropped"}, "texture", "texture dropped\ntexture"},
+        {{"a b", "c"}, "b\nc", "a b\nc\nb\nc"},
+        {{"first", "second", "third"}, "second", "first\nsecond\nthird"},
+        {{"first", "second"}, "second", "first\nsecond"},
+        {{"secondary", "second"}, "second", "secondary\nsecond"},
+    };
+    for (const WholeCase& c : whole_cases) {
+        ResetBrushParams(p);
+        for (const std::string& note : c.earlier) AddNote(p, note);
+        AddNote(p, c.note);
+        EXPECT_EQ(NotesOf(p), c.expected) << c.note;
+    }
 
     ResetBrushParams(p);
     AddNote(p, std::string(500, 'x'));

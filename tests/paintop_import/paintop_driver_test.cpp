@@ -96,6 +96,7 @@ TEST(KritaDriver, HoseNotesItsTipCount) {
         {"12 ncells:12", std::string("a hose of 12 tips: the first one is used\n") + kBareTipNote},
         {"1 ncells:1", kBareTipNote},
         {"0", kBareTipNote},
+        {"90000 ncells:90000", std::string("a hose of 4096 tips: the first one is used\n") + kBareTipNote},
     };
     for (const Case& c : cases) {
         Import import(dir.Write("h.gih", fixtures::GimpHose("Sparkle", c.parameters, {tip, tip})));

@@ -33,8 +33,8 @@ struct DecodedPng {
 // ceiling, or when the import's work allowance is spent.  A decode that
 // fails is charged to the allowance with the bytes it asked for; one that
 // succeeds is bounded by the pixel budget instead.  When the system
-// refuses the decoder memory, std::bad_alloc ends the import under the
-// memory rule.
+// refuses the decoder memory, std::bad_alloc ends the import as out of
+// memory.
 bool DecodePng(std::span<const uint8_t> bytes, DecodedPng& out);
 
 // Calls `each(i, r, g, b, a)` for every pixel i, with the values an RGBA

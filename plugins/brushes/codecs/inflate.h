@@ -1,7 +1,7 @@
 // Deflate streams through zlib: the raw streams of bundle members and the
 // zlib-wrapped streams of compressed preset texts.  zlib's memory comes from
 // operator new like every other allocation of an import; when the system
-// refuses it, std::bad_alloc ends the import under the memory rule.
+// refuses it, std::bad_alloc ends the import as out of memory.
 #pragma once
 
 #include <cstdint>

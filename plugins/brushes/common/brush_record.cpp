@@ -48,10 +48,20 @@ std::string_view NotesOf(const VelmoBrushParams& p) { return FieldText(p.notes, 
 
 std::string_view NameOf(const VelmoBrushParams& p) { return FieldText(p.name, sizeof p.name); }
 
+// Whether `notes` already holds `note` as a whole line of its own: a note
+// that is only part of a longer one is still news.
+static bool HoldsWholeNote(std::string_view notes, std::string_view note) {
+    for (size_t at = notes.find(note); at != std::string_view::npos; at = notes.find(note, at + 1)) {
+        const size_t end = at + note.size();
+        if ((at == 0 || notes[at - 1] == '\n') && (end == notes.size() || notes[end] == '\n')) return true;
+    }
+    return false;
+}
+
 void AddNote(VelmoBrushParams& p, std::string_view note) {
     if (note.empty()) return;
     std::string_view current = NotesOf(p);
-    if (note.size() <= current.size() && current.find(note) != std::string_view::npos) return;
+    if (HoldsWholeNote(current, note)) return;
 
     // Build the joined text in place: the field already holds `current`.
     size_t length = current.size();

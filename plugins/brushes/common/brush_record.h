@@ -1,5 +1,6 @@
 // The plug-in's side of an import: grey planes, brushes and the result
-// list, the record defaults, the notes rule and the RGBA copy-out.
+// list, the record defaults, notes (joined, each kept once, cut to the
+// field) and the RGBA copy-out.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +44,9 @@ struct ImportedBrush {
 // Writes the defaults into every field of the record.
 void ResetBrushParams(VelmoBrushParams& params);
 
-// Appends `note` to the record's notes: skipped when empty or already
-// contained as a substring; joined by a line feed; cut at 511 bytes.
+// Appends `note` to the record's notes: skipped when empty or when an
+// earlier note is the same whole line; joined by a line feed; cut at 511
+// bytes.
 void AddNote(VelmoBrushParams& params, std::string_view note);
 
 // Stores `name` into the 128-byte name field: at most 127 bytes, cut at a

@@ -64,6 +64,10 @@ inline constexpr uint32_t kMaxAbrPresets = 4096;
 inline constexpr uint32_t kMaxTipSide = 4096;
 inline constexpr int32_t kMaxBitmapSide = 4096;
 
+// Tips a GIMP hose's parameter line may count, as many as one file's tips
+// elsewhere; only the first tip is read, so the count feeds a note alone.
+inline constexpr uint32_t kMaxHoseTips = 4096;
+
 // A compressed preset text is inflated into a buffer that grows up to
 // this size; a longer text counts as no text.
 inline constexpr uint64_t kMaxPresetTextBytes = 268435456;  // 256 MiB

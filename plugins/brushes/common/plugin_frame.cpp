@@ -94,28 +94,36 @@ int32_t ImportFileSlot(const char* path, VelmoImportHandle* out) {
     // owned by `result` and freed on every way out.
     int32_t status;
     std::string message;
-    // A memory failure sets only this flag: building its message could
-    // itself need memory that is no longer there.
-    bool out_of_memory = false;
+    // A failure thrown out of the body sets only this: building its message
+    // could itself need memory that is no longer there.
+    const char* thrown_message = nullptr;
     std::unique_ptr<ImportResult> result;
     StartImportWork();  // this import's alone; lifted again below
     try {
-        // The error text keeps room for the memory message from here on.
-        g_last_error.reserve(sizeof kOutOfMemoryMessage);
+        // The error text keeps room for either thrown failure's message.
+        g_last_error.reserve(std::max(sizeof kOutOfMemoryMessage, sizeof kInternalErrorMessage));
         result = std::make_unique<ImportResult>();
         status = RunImport(path, *result, message);
+    } catch (const std::bad_alloc&) {
+        thrown_message = kOutOfMemoryMessage;
+        status = VELMO_ERR_FORMAT;
+    } catch (const std::length_error&) {
+        // A container asked to outgrow what it can address: a request for
+        // memory like any other that could not be met.
+        thrown_message = kOutOfMemoryMessage;
+        status = VELMO_ERR_FORMAT;
     } catch (...) {
-        // std::bad_alloc and std::length_error by design; should anything
-        // else be thrown, the import still fails cleanly rather than taking
+        // Nothing else is thrown by design; should it be, the import still
+        // fails cleanly, without blaming the file's size, rather than taking
         // the host down.
-        out_of_memory = true;
+        thrown_message = kInternalErrorMessage;
         status = VELMO_ERR_FORMAT;
     }
     EndImportWork();
     if (status != VELMO_OK) {
         result.reset();
         try {
-            g_last_error = out_of_memory ? std::string_view(kOutOfMemoryMessage) : std::string_view(message);
+            g_last_error = thrown_message != nullptr ? std::string_view(thrown_message) : std::string_view(message);
         } catch (...) {
             g_last_error.clear();
         }

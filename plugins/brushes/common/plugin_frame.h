@@ -19,11 +19,14 @@ extern const char kPluginExtensions[];
 // The plug-in's import body.  It fills `result` and returns VELMO_OK, or
 // returns VELMO_ERR_NOT_FOUND / VELMO_ERR_FORMAT with its one message in
 // `message`.  `path` is never null.  It may throw std::bad_alloc or
-// std::length_error; the slot turns those into the memory failure.
+// std::length_error; the slot turns those into the memory failure, and
+// anything else into the internal-error failure.
 int32_t RunImport(const char* path, ImportResult& result, std::string& message);
 
 // ---- provided by the frame ---------------------------------------------
 inline constexpr char kOutOfMemoryMessage[] = "the file asked for more memory than a brush could need";
+// Anything else thrown out of the body: a fault of the plug-in, not the file.
+inline constexpr char kInternalErrorMessage[] = "the import stopped on an internal error in the plug-in";
 
 const VelmoBrushImportTable* ImportTable();
 void StoreHost(const VelmoHost* host);

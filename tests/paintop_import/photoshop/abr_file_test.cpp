@@ -287,6 +287,20 @@ TEST_F(AbrFile, PresetsBeforeADamagedOneAreKeptAndTheRestLogged) {
     EXPECT_EQ(partial.count(), 1u);
     EXPECT_EQ(g_log,
               std::vector<std::string>{"records after number 1 skipped: record 2 runs past the end of the file"});
+
+    // Sampled records past the 4096-tip cap of every version: the first
+    // 4096 are kept, the rest logged; a computed record takes no tip.
+    for (const uint16_t version : {1, 2}) {
+        g_log.clear();
+        std::vector<Bytes> sampled(4097, fixtures::AbrSampledRecord(version, 25, "", 1, 1, 8, false, {255}));
+        sampled.push_back(fixtures::AbrComputedRecord(25, 19, 80, 0, 90));
+        Import capped(dir_.Write("capped.abr", fixtures::AbrRecordFile(version, sampled)));
+        ASSERT_EQ(capped.status, VELMO_OK) << capped.message;
+        EXPECT_EQ(capped.count(), 4096u) << version;
+        EXPECT_EQ(g_log, std::vector<std::string>{"records after number 4096 skipped: it holds more than 4096 "
+                                                  "sampled tips"})
+            << version;
+    }
 }
 
 TEST_F(AbrFile, TipsThatCannotBeUsedLeaveTheRoundDab) {

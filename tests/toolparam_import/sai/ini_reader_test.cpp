@@ -49,8 +49,9 @@ TEST(ParseIni, LinesSectionsAndPairs) {
         {"empty=\n", "", {{"empty", ""}}},
         {"  ;indented comment=1\n", "", {}},
         {"\xEF\xBB\xBF[ToolParam]\nA=1", "toolparam", {{"a", "1"}}},
-        {"\xEFxx[ToolParam]", "toolparam", {}},                   // only the first byte is tested
-        {"\xEF[A]", "", {}},                                      // the three bytes go even when not a mark
+        {"\xEFxx[ToolParam]", "", {}},                            // not a mark: the line is kept, and is no header
+        {"\xEF\xBB[A]", "", {}},                                  // two of the three bytes are no mark
+        {"\xEF\xA1=1\n[A]", "a", {{"\xEF\xA1", "1"}}},            // a code page 949 key that starts with 0xEF
         {"[ToolParam]\rsize=1\r", "toolparam", {}},               // carriage returns alone end no line
         {"K\x80\x01=\xFF\xFE", "", {{"k\x80\x01", "\xFF\xFE"}}},  // bytes pass through unchecked
     };

@@ -5,6 +5,7 @@
 
 #include "codecs/image_decoders.h"
 #include "common/import_limits.h"
+#include "common/plane_operations.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 
@@ -82,7 +83,7 @@ bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string*
     if (second_line_end == std::string_view::npos) return false;
     if (tip_count != nullptr) {
         std::string_view parameters = text.substr(first_line_end + 1, second_line_end - first_line_end - 1);
-        *tip_count = int32_t(ReadIntegerPrefix(parameters, 0, int64_t(kMaxTipSide)));
+        *tip_count = int32_t(ReadIntegerPrefix(parameters, 0, int64_t(kMaxHoseTips)));
     }
     uint64_t position = second_line_end + 1;
     return ReadGimpBrush(bytes, position, plane, nullptr, color_as_mask);

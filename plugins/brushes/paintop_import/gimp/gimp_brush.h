@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/big_endian.h"
 #include "common/brush_record.h"
+#include "common/byte_order.h"
 
 namespace velmo {
 
@@ -22,7 +22,7 @@ namespace velmo {
 bool ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane& plane, std::string* name,
                    bool color_as_mask);
 
-// Reads a hose's name line and tip count (clamped to 0..4096), then its
+// Reads a hose's name line and tip count (clamped to 0..kMaxHoseTips), then its
 // first tip.  Outputs may be null.
 bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name, int32_t* tip_count,
                   bool color_as_mask);
@@ -36,8 +36,5 @@ bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, Gr
 // the brush's own for a gbr, the first tip's for a gih.  nullopt for any
 // other file, or when that header is not all there.
 std::optional<uint32_t> GimpTipSpacing(std::string_view file_name, std::span<const uint8_t> bytes);
-
-// (77 R + 150 G + 29 B) / 256, truncated.
-inline uint32_t Luma(uint32_t r, uint32_t g, uint32_t b) { return (77 * r + 150 * g + 29 * b) >> 8; }
 
 }  // namespace velmo

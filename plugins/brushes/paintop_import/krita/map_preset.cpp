@@ -7,6 +7,7 @@
 
 #include "common/import_limits.h"
 #include "common/paths.h"
+#include "common/record_curves.h"
 #include "paintop_import/krita/preset_xml.h"
 #include "paintop_import/krita/sensors.h"
 #include "paintop_import/krita/xml_entities.h"
@@ -269,8 +270,7 @@ struct AutoSpacing {
     float coefficient = 1.0f;
 };
 
-// Steps 6 and 7 for a preset with a brush definition: fixed spacing and the
-// tip.  Returns the definition's automatic spacing.
+// A preset with a brush definition: its fixed spacing, then its tip.  Returns the definition's automatic spacing.
 AutoSpacing MapBrushTip(const PresetSettings& xml, ResourceSource& source, ImportedBrush& brush) {
     VelmoBrushParams& p = brush.params;
     const std::string definition = ParamText(xml, "brush_definition");
@@ -304,17 +304,6 @@ void ApplyAutoSpacing(float coefficient, VelmoBrushParams& p) {
         return;
     }
     p.spacing = p.size < 1.0f ? coefficient : coefficient / std::sqrt(p.size);
-}
-
-// Copies the first `count` points into a record curve and zeroes the slots
-// past them, so no stale points follow the count.
-void StoreCurve(const CurvePoints& points, uint32_t count, float (&field)[16][2], uint32_t& field_count) {
-    count = std::min(count, kMaxCurvePointsKept);
-    for (uint32_t i = 0; i < kMaxCurvePointsKept; ++i) {
-        field[i][0] = i < count ? points[i][0] : 0.0f;
-        field[i][1] = i < count ? points[i][1] : 0.0f;
-    }
-    field_count = count;
 }
 
 // Engines that build their opacity and flow options without a switch:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/import_limits.h"
+#include "common/record_curves.h"
 
 namespace velmo {
 
@@ -35,17 +35,17 @@ double CurveAt(const Curve& curve, double x) {
 
 const Curve& PressureCurve(const MyPaintBrush& brush, Setting setting) { return brush[setting].curve(Input::Pressure); }
 
-// S(k): the base value.
+// The setting's base value, whatever its inputs.
 double Base(const MyPaintBrush& brush, Setting setting) { return brush[setting].base; }
 
-// P(k, p): the base plus the pressure input's value at pressure p.
+// The setting at `pressure`: its base plus its pressure input's value there.
 double AtPressure(const MyPaintBrush& brush, Setting setting, double pressure) {
     const Curve& curve = PressureCurve(brush, setting);
     return brush[setting].base + (curve.empty() ? 0.0 : CurveAt(curve, pressure));
 }
 
-// V(k): the value at mid pressure, for settings whose pressure input the
-// record has no curve for.
+// The setting at mid pressure, for settings whose pressure input the record
+// has no curve for.
 double AtMidPressure(const MyPaintBrush& brush, Setting setting) { return AtPressure(brush, setting, 0.5); }
 
 // Whether a setting that MyPaint leaves at 0 does anything.
@@ -66,19 +66,14 @@ float FloatOr(double value, float fallback) {
 float Clamp01(double value) { return float(std::clamp(value, 0.0, 1.0)); }
 
 // Stores points into a record curve, thinned to 16 by the rule Krita's
-// curves follow (point round(i (n - 1) / 15) for slot i), zeroing the slots
-// past them.
-void StoreCurve(const std::vector<MyPaintPoint>& points, float (&field)[16][2], uint32_t& count) {
-    const uint64_t n = points.size();
-    count = uint32_t(std::min<uint64_t>(n, kMaxCurvePointsKept));
-    constexpr uint64_t kLastSlot = kMaxCurvePointsKept - 1;
-    for (uint32_t i = 0; i < kMaxCurvePointsKept; ++i) {
-        MyPaintPoint point{0, 0};
-        if (i < count)
-            point = n <= kMaxCurvePointsKept ? points[i] : points[(2 * (n - 1) * i + kLastSlot) / (2 * kLastSlot)];
-        field[i][0] = FloatOr(point.x, 0.0f);
-        field[i][1] = FloatOr(point.y, 0.0f);
-    }
+// curves follow, zeroing the slots past them.  A coordinate that does not
+// fit a float is stored as 0.
+void StoreNarrowedCurve(const std::vector<MyPaintPoint>& points, float (&field)[16][2], uint32_t& count) {
+    std::vector<CurvePoint> narrowed;
+    narrowed.reserve(points.size());
+    for (const MyPaintPoint& point : points) narrowed.push_back({FloatOr(point.x, 0.0f), FloatOr(point.y, 0.0f)});
+    CurvePoints thinned{};
+    StoreCurve(thinned, ThinCurve(narrowed, thinned), field, count);
 }
 
 // Whether the curve turns the dab with the stroke's direction one to one:
@@ -124,7 +119,7 @@ void MapSize(const MyPaintBrush& source, const MyPaintPresetOverrides& overrides
     if (curve.empty()) return;
     std::vector<MyPaintPoint> factors;
     for (const MyPaintPoint& point : curve) factors.push_back({point.x, std::exp(point.y - largest)});
-    StoreCurve(factors, p.size_curve, p.size_curve_count);
+    StoreNarrowedCurve(factors, p.size_curve, p.size_curve_count);
 }
 
 void MapOpacity(const MyPaintBrush& source, VelmoBrushParams& p) {
@@ -152,7 +147,7 @@ void MapOpacity(const MyPaintBrush& source, VelmoBrushParams& p) {
     p.opacity = float(opacity);
     if ((!opaque.empty() || !multiply.empty()) && opacity > 0.0) {
         for (MyPaintPoint& point : values) point.y /= opacity;
-        StoreCurve(values, p.opacity_curve, p.opacity_curve_count);
+        StoreNarrowedCurve(values, p.opacity_curve, p.opacity_curve_count);
     }
 
     // MyPaint thins each dab's alpha so that the dabs piled on one pixel

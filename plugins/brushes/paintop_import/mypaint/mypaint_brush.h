@@ -135,8 +135,7 @@ struct MyPaintBrush {
 
 // Reads either form.  On failure `message` is the whole failure text: "not
 // a MyPaint brush: <why>" or "MyPaint brush version <n> is not supported".
-// Never throws but std::bad_alloc, which ends the import under the memory
-// rule.
+// Never throws but std::bad_alloc, which ends the import as out of memory.
 bool ReadMyPaintBrush(std::span<const uint8_t> bytes, MyPaintBrush& brush, std::string& message);
 
 }  // namespace velmo

@@ -8,7 +8,9 @@
 
 #include "common/import_limits.h"
 #include "common/paths.h"
+#include "common/plane_operations.h"
 #include "common/plugin_frame.h"
+#include "common/record_curves.h"
 
 namespace velmo {
 
@@ -70,20 +72,6 @@ const AbrImages::Decoded& Decode(AbrImages& images, std::vector<AbrImages::Decod
     return decoded;
 }
 
-void Mirror(GrayPlane& plane, bool flip_x, bool flip_y) {
-    if ((!flip_x && !flip_y) || plane.empty()) return;
-    const size_t w = size_t(plane.width);
-    const size_t h = size_t(plane.height);
-    uint8_t* pixels = plane.pixels.data();
-    if (flip_x) {
-        for (size_t y = 0; y < h; ++y) std::reverse(pixels + y * w, pixels + (y + 1) * w);
-    }
-    if (flip_y) {
-        for (size_t y = 0; y < h / 2; ++y)
-            std::swap_ranges(pixels + y * w, pixels + (y + 1) * w, pixels + (h - 1 - y) * w);
-    }
-}
-
 // Sets the brush's tip to the decoded tip at `index`, or notes why the
 // round dab stands in.  Returns whether the tip came over.
 bool TakeTip(AbrImages& images, size_t index, std::string_view name, ImportedBrush& brush) {
@@ -140,7 +128,7 @@ void MapTip(const DescriptorValue& tip, AbrImages& images, ImportedBrush& brush)
         if (!index) {
             AddNote(p, "tip not in the file: round dab used");
         } else if (TakeTip(images, *index, TextItem(tip, "Nm  ").empty() ? id : TextItem(tip, "Nm  "), brush)) {
-            Mirror(brush.tip, FlagItem(tip, "flipX"), FlagItem(tip, "flipY"));
+            MirrorPlane(brush.tip, FlagItem(tip, "flipX"), FlagItem(tip, "flipY"));
         }
     } else if (kind == "dBrush") {
         AddNote(p, "Photoshop bristle tip drawn as a round dab");
@@ -182,11 +170,8 @@ void MapShapeDynamics(const DescriptorValue& preset, VelmoBrushParams& p) {
     if (const DescriptorValue* size = ObjectItem(preset, "szVr")) {
         const int32_t control = ControlOf(*size);
         if (control == kControlPressure) {
-            p.size_curve[0][0] = 0.0f;
-            p.size_curve[0][1] = float(NumberItem(preset, "minimumDiameter", 0.0) / 100.0);
-            p.size_curve[1][0] = 1.0f;
-            p.size_curve[1][1] = 1.0f;
-            p.size_curve_count = 2;
+            p.size_curve_count =
+                SetTwoPointCurve(p.size_curve, float(NumberItem(preset, "minimumDiameter", 0.0) / 100.0));
         } else {
             NoteOtherControl(p, "size", control);
         }
@@ -237,11 +222,7 @@ void MapTransfer(const DescriptorValue& preset, VelmoBrushParams& p) {
         if (dynamic == nullptr) continue;
         const int32_t control = ControlOf(*dynamic);
         if (control == kControlPressure && !curved) {
-            p.opacity_curve[0][0] = 0.0f;
-            p.opacity_curve[0][1] = float(NumberItem(*dynamic, "Mnm ", 0.0) / 100.0);
-            p.opacity_curve[1][0] = 1.0f;
-            p.opacity_curve[1][1] = 1.0f;
-            p.opacity_curve_count = 2;
+            p.opacity_curve_count = SetTwoPointCurve(p.opacity_curve, float(NumberItem(*dynamic, "Mnm ", 0.0) / 100.0));
             curved = true;
         } else {
             NoteOtherControl(p, what, control);

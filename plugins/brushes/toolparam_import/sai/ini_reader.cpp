@@ -17,8 +17,9 @@ constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 IniDocument ParseIniText(std::string_view text) {
     IniDocument document;
-    // Only the first byte is tested, so a UTF-8 byte-order mark goes whole.
-    if (text.size() >= 3 && uint8_t(text[0]) == 0xEF) text.remove_prefix(3);
+    // A UTF-8 byte-order mark goes whole.  All three bytes are tested: 0xEF
+    // alone also leads a character in code page 949.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
 
     while (!text.empty()) {
         const size_t end = text.find('\n');
