@@ -5,17 +5,6 @@
 
 namespace velmo {
 
-GrayPlane InvertedPlane(const GrayPlane& plane) {
-    GrayPlane inverted;
-    inverted.width = plane.width;
-    inverted.height = plane.height;
-    inverted.pixels = PlanePixels(plane.pixels.size());
-    const uint8_t* in = plane.pixels.data();
-    uint8_t* out = inverted.pixels.data();
-    for (size_t i = 0; i < plane.pixels.size(); ++i) out[i] = uint8_t(255 - in[i]);
-    return inverted;
-}
-
 void ResetBrushParams(VelmoBrushParams& p) {
     std::memset(&p, 0, sizeof p);
     p.struct_size = sizeof(VelmoBrushParams);

@@ -30,9 +30,6 @@ struct GrayPlane {
     }
 };
 
-// A copy of the plane with every value v turned to 255 - v.
-GrayPlane InvertedPlane(const GrayPlane& plane);
-
 // One brush: its record plus a tip plane and a texture plane.  Importers
 // keep has_tip / has_texture at 1 exactly when the plane holds an image.
 struct ImportedBrush {

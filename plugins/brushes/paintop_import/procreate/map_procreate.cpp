@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "codecs/image_decoders.h"
-#include "common/big_endian.h"
+#include "common/byte_order.h"
 #include "common/import_limits.h"
-#include "paintop_import/gimp/gimp_brush.h"
+#include "common/plane_operations.h"
 
 namespace velmo {
 
