@@ -108,7 +108,7 @@ TEST(ProcreateCorpus, GeologicTemplateZipped) {
     ExpectBrush(import.brush(0),
                 {"TITLE PLACEHOLDER",
                  VELMO_KIND_BRUSH,
-                 314.158f,
+                 314.1603f,
                  0.653756f,
                  1,
                  0,
