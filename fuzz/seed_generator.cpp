@@ -4,11 +4,12 @@
 // in the repository).  Inputs for targets that pick a reader by their
 // first byte get that byte in front.
 //
-//   fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE] [MYPAINT_DATA] [ABR_FOLDER]
+//   fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE] [MYPAINT_DATA] [ABR_FOLDER] [PROCREATE_FOLDER]
 //
 // FIXTURE_TREE is a folder that make_fixture_tree wrote: its files join the
 // seeds of the targets that read their extension.  ABR_FOLDER holds
-// Photoshop brush files, read when it is there.
+// Photoshop brush files, PROCREATE_FOLDER Procreate ones (.brush and
+// .brushset, at any depth), read when they are there.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -228,6 +229,16 @@ void AbrSeeds(const fs::path& root) {
     }
 }
 
+// Real Procreate brushes, for the import slot.
+void ProcreateSeeds(const fs::path& root) {
+    for (const char* extension : {"brush", "brushset"}) {
+        for (const fs::path& path : Files(root, {extension})) {
+            Seed("fuzz_import_paintop", "procreate_" + path.filename().string(), Slurp(path),
+                 PaintopSelector(extension));
+        }
+    }
+}
+
 void TreeSeeds(const fs::path& tree) {
     if (!fs::exists(tree)) return;
     int index = 0;
@@ -262,7 +273,8 @@ void TreeSeeds(const fs::path& tree) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE] [MYPAINT_DATA] [ABR_FOLDER]\n");
+                     "usage: fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE] [MYPAINT_DATA] [ABR_FOLDER] "
+                     "[PROCREATE_FOLDER]\n");
         return 2;
     }
     g_out = argv[1];
@@ -271,6 +283,7 @@ int main(int argc, char** argv) {
     if (argc > 4) TreeSeeds(argv[4]);
     if (argc > 5) MyPaintSeeds(argv[5]);
     if (argc > 6) AbrSeeds(argv[6]);
+    if (argc > 7) ProcreateSeeds(argv[7]);
     std::printf("%d seeds in %s\n", g_written, g_out.c_str());
     return 0;
 }

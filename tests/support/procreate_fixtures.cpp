@@ -53,6 +53,10 @@ Bytes ThumbnailPng(int width, int height, uint8_t red, uint8_t green, uint8_t bl
     return EncodePng(width, height, 4, pixels);
 }
 
+Bytes MakeBrushSetPlistFor(const std::vector<std::string>& folders) {
+    return velmo::fixtures::MakeBrushSetPlist("Set", folders, PlistForm::Binary);
+}
+
 }  // namespace
 
 std::vector<ZipMember> ProcreateBrushMembers(const ProcreateBrushFixture& brush, const std::string& prefix,
@@ -91,6 +95,48 @@ Bytes ProcreateBrushSet(const std::vector<ProcreateBrushFixture>& brushes,
         members.insert(members.end(), own.begin(), own.end());
     }
     return ZipArchive(members);
+}
+
+std::vector<ProcreateFile> ProcreateFixtureFiles() {
+    auto brush = [](const std::string& folder, const std::string& name) {
+        ProcreateBrushFixture b;
+        b.folder = folder;
+        b.keys = {{"name", name}, {"paintSize", 0.1}, {"plotSpacing", 0.05}, {"shapeAngle", 0.5}};
+        return b;
+    };
+    std::vector<ProcreateFile> files;
+    std::vector<ZipMember> ordered = {
+        {"brushset.plist", velmo::fixtures::MakeBrushSetPlist("Ordered", {"C", "GONE", "A", "B"}, PlistForm::Binary)},
+        {"A/"}};
+    for (const char* folder : {"A", "D", "B", "C"}) {
+        std::vector<ZipMember> own = ProcreateBrushMembers(brush(folder, std::string("brush ") + folder),
+                                                           folder + std::string("/"), PlistForm::Binary);
+        ordered.insert(ordered.end(), own.begin(), own.end());
+        ordered.push_back({std::string("__MACOSX/") + folder + "/._Brush.archive", BytesOf("resource fork")});
+    }
+    files.push_back({"ordered.brushset", ZipArchive(ordered)});
+    files.push_back(
+        {"xml.brushset", ProcreateBrushSet({brush("X1", "one"), brush("X2", "two")}, {{"X2", "X1"}}, PlistForm::Xml)});
+    ProcreateBrushFixture dual = brush("U", "Dual");
+    dual.dual_brush = true;
+    dual.reset_copy = true;
+    files.push_back({"dual.brush", ProcreateBrushFile(dual)});
+    ProcreateBrushFixture inverted = brush("U", "Inverted");
+    inverted.keys.push_back({"shapeInverted", true});
+    inverted.keys.push_back({"textureInverted", true});
+    inverted.keys.push_back({"grainDepth", 0.5});
+    inverted.shape = DiscPng(12);
+    inverted.grain = StripesPng(8);
+    inverted.thumbnail = ThumbnailPng(48, 16, 20, 20, 20);
+    files.push_back({"inverted.brush", ProcreateBrushFile(inverted, PlistForm::Xml)});
+    files.push_back({"damaged.brushset",
+                     ZipArchive({{"brushset.plist", MakeBrushSetPlistFor({"BAD", "OK"})},
+                                 {"BAD/Brush.archive", BytesOf("bplist00 cut short")},
+                                 {"OK/Brush.archive",
+                                  velmo::fixtures::MakeBrushArchive(brush("OK", "Fine").keys, PlistForm::Binary)}})});
+    files.push_back({"nothing.brushset", ZipArchive({{"brushset.plist", MakeBrushSetPlistFor({"X"})}})});
+    files.push_back({"no-archive.brush", ZipArchive({{"Reset/Brush.archive", BytesOf("factory")}})});
+    return files;
 }
 
 Bytes ProcreateSampleSet() {

@@ -37,6 +37,17 @@ Bytes ProcreateBrushSet(const std::vector<ProcreateBrushFixture>& brushes,
                         const std::optional<std::vector<std::string>>& listed = std::nullopt,
                         velmo::fixtures::PlistForm form = velmo::fixtures::PlistForm::Binary);
 
+// Files of every kind the reader meets, named by what they hold: a set in
+// list order with listed folders missing and unlisted ones, directory
+// entries and __MACOSX members; the same in XML lists; a dual brush with
+// its factory copy; an inverted shape and grain; a set with a damaged
+// archive; a set and a brush that give nothing.
+struct ProcreateFile {
+    std::string name;
+    Bytes bytes;
+};
+std::vector<ProcreateFile> ProcreateFixtureFiles();
+
 // samples/ink-and-grain.brushset: "Grain Ink" with its own 32 x 32 shape,
 // a 16 x 16 grain and a thumbnail, and "Soft Airbrush" on Procreate's
 // built-in soft shape.

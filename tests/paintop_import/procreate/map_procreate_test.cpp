@@ -373,7 +373,7 @@ TEST(MapProcreate, ShapeAndGrain) {
          {},
          {},
          -1.0f,
-         "Shape.png is past the import's image budget: a round dab stands in"},
+         "shape \"Shape.png\" left out: this file's images run past what one import holds"},
     };
     for (const Case& c : cases) {
         const ImportedBrush brush = Map(c.archive, c.shape, c.grain);

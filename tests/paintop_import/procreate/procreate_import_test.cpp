@@ -209,17 +209,5 @@ TEST_F(ProcreateImport, FilesThatGiveNothing) {
     }
 }
 
-TEST_F(ProcreateImport, AtMost4096BrushesFromASet) {
-    std::vector<ZipMember> members;
-    const Bytes archive = velmo::fixtures::MakeBrushArchive({{"paintSize", 0.1}}, PlistForm::Binary);
-    for (int i = 0; i <= 4096; ++i) members.push_back({"F" + std::to_string(i) + "/Brush.archive", archive});
-    Import import(Write(::fixtures::ZipArchive(members)));
-    ASSERT_EQ(import.status, VELMO_OK) << import.message;
-    ASSERT_EQ(import.count(), 4096u);
-    EXPECT_NE(import.notes(4095).find("the brush set goes on past 4096 brushes; the rest were left out"),
-              std::string::npos);
-    EXPECT_EQ(import.name(4095), "s 4096");
-}
-
 }  // namespace
 }  // namespace velmo

@@ -205,16 +205,18 @@ std::string_view BundledName(const ArchivedBrush& archive, std::string_view key)
 }
 
 // The note for an image the file holds but that did not come over, or
-// empty when it did.
-std::string ImageProblem(const BrushImage& image, std::string_view member) {
+// empty when it did: `what` ("shape") in `member`, and what stands in.
+std::string ImageProblem(const BrushImage& image, std::string_view what, std::string_view member,
+                         std::string_view stand_in) {
+    const std::string name(member);
     switch (image.state) {
         case BrushImageState::Unreadable:
-            return std::string(member) + " could not be read";
+            return name + " could not be read: " + std::string(stand_in);
         case BrushImageState::TooLarge:
-            return std::string(member) + " is larger than " + std::to_string(kMaxTipSide) + " by " +
-                   std::to_string(kMaxTipSide) + " pixels";
+            return name + " is larger than " + std::to_string(kMaxTipSide) + " by " + std::to_string(kMaxTipSide) +
+                   " pixels: " + std::string(stand_in);
         case BrushImageState::OverBudget:
-            return std::string(member) + " is past the import's image budget";
+            return std::string(what) + " \"" + name + "\" left out: this file's images run past what one import holds";
         default:
             return {};
     }
@@ -227,9 +229,9 @@ void MapShape(const ArchivedBrush& archive, BrushImage& shape, ImportedBrush& br
         p.has_tip = 1;
         return;
     }
-    const std::string problem = ImageProblem(shape, "Shape.png");
+    const std::string problem = ImageProblem(shape, "shape", "Shape.png", "a round dab stands in");
     if (!problem.empty()) {
-        AddNote(p, problem + ": a round dab stands in");
+        AddNote(p, problem);
         return;
     }
     const std::string_view bundled = BundledName(archive, "bundledShapePath");
@@ -255,9 +257,9 @@ void MapGrain(const ArchivedBrush& archive, BrushImage& grain, ImportedBrush& br
         }
         return;
     }
-    const std::string problem = ImageProblem(grain, "Grain.png");
+    const std::string problem = ImageProblem(grain, "grain", "Grain.png", "no paper texture");
     if (!problem.empty()) {
-        AddNote(p, problem + ": no paper texture");
+        AddNote(p, problem);
         return;
     }
     const std::string_view bundled = BundledName(archive, "bundledGrainPath");
