@@ -39,7 +39,7 @@ int32_t ImportAbrFile(std::string_view path, std::span<const uint8_t> bytes, Imp
                       std::string& message) {
     AbrFile file;
     if (!ChargeImportWork(bytes.size()) || !ReadAbrFile(bytes, file, message)) {
-        if (message.empty()) message = "the file asked for more memory than a brush could need";
+        if (message.empty()) message = kOutOfMemoryMessage;
         return VELMO_ERR_FORMAT;
     }
     MapAbrFile(file, FileStemOf(path), result.brushes);
@@ -57,7 +57,7 @@ int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& mes
     if (extension == "bundle") {
         ByteSource bundle;
         if (!OpenFileSource(path, kMaxBundleFileBytes, bundle)) {
-            message = std::string("could not read ") + path;
+            message = CouldNotReadMessage(path);
             return VELMO_ERR_NOT_FOUND;
         }
         return ImportBundle(path, std::move(bundle), result, message);
@@ -75,7 +75,7 @@ int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& mes
     }
     ByteBuffer bytes;
     if (!ReadWholeFile(path, bytes)) {
-        message = std::string("could not read ") + path;
+        message = CouldNotReadMessage(path);
         return VELMO_ERR_NOT_FOUND;
     }
     if (extension == "kpp") return ImportPresetFile(path, bytes, result, message);

@@ -35,7 +35,7 @@ void EmptyPlanes(ImportedBrush& brush) {
 int32_t ImportToolFile(const char* path, ImportResult& result, std::string& message) {
     ByteBuffer bytes;
     if (!ReadWholeFile(path, bytes)) {
-        message = std::string("could not read ") + path;
+        message = CouldNotReadMessage(path);
         return VELMO_ERR_NOT_FOUND;
     }
     const IniDocument document = ParseIni(bytes);

@@ -34,11 +34,6 @@ std::string AttributeText(std::string_view text, std::string_view tag, std::stri
     return value;
 }
 
-std::string ImagesRunOutNote(std::string_view what, std::string_view file_name) {
-    return std::string(what) + " \"" + std::string(file_name) +
-           "\" left out: this file's images run past what one import holds";
-}
-
 uint32_t EngineClass(const PresetSettings& xml, std::string_view engine, VelmoBrushParams& p) {
     // Krita's own erasers leave the eraser switch off and erase by their
     // blending mode.
