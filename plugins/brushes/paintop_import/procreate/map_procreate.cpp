@@ -222,49 +222,68 @@ std::string ImageProblem(const BrushImage& image, std::string_view what, std::st
     }
 }
 
-void MapShape(const ArchivedBrush& archive, BrushImage& shape, ImportedBrush& brush) {
-    VelmoBrushParams& p = brush.params;
-    if (shape.state == BrushImageState::Loaded) {
-        brush.tip = NumberOr(archive, "shapeInverted", 0) != 0 ? InvertedPlane(shape.plane) : std::move(shape.plane);
-        p.has_tip = 1;
-        return;
+// The shape and the grain alike: the member, the keys, and what stands in
+// for an image that did not come over.
+struct Material {
+    std::string_view what, member, inverted_key, built_in_key, stand_in;
+    std::string_view no_image;  // a built-in name that means no image at all
+};
+constexpr Material kShape = {"shape", "Shape.png", "shapeInverted", "bundledShapePath", "a round dab stands in", {}};
+constexpr Material kGrain = {
+    "grain", "Grain.png", "textureInverted", "bundledGrainPath", "no paper texture", "Brush-Preset-Blank.png"};
+
+enum class MaterialOutcome { Loaded, BuiltIn, Noted, Missing };
+
+// Moves a loaded image into `plane`, inverted when the archive says so;
+// otherwise notes why there is none.  `built_in` gets the name of a
+// built-in image that the brush uses instead.
+MaterialOutcome TakeMaterial(const ArchivedBrush& archive, const Material& material, BrushImage& image,
+                             GrayPlane& plane, std::string_view& built_in, VelmoBrushParams& p) {
+    if (image.state == BrushImageState::Loaded) {
+        plane = NumberOr(archive, material.inverted_key, 0) != 0 ? InvertedPlane(image.plane) : std::move(image.plane);
+        return MaterialOutcome::Loaded;
     }
-    const std::string problem = ImageProblem(shape, "shape", "Shape.png", "a round dab stands in");
+    const std::string problem = ImageProblem(image, material.what, material.member, material.stand_in);
     if (!problem.empty()) {
         AddNote(p, problem);
-        return;
+        return MaterialOutcome::Noted;
     }
-    const std::string_view bundled = BundledName(archive, "bundledShapePath");
-    if (bundled.empty()) {
-        AddNote(p, "the brush's shape is not in the file: a round dab stands in");
-        return;
+    built_in = BundledName(archive, material.built_in_key);
+    if (built_in.empty() || built_in == material.no_image) return MaterialOutcome::Missing;
+    AddNote(p, "Procreate's built-in " + std::string(material.what) + " \"" + std::string(built_in) +
+                   "\" is not in the file: " + std::string(material.stand_in));
+    return MaterialOutcome::BuiltIn;
+}
+
+void MapShape(const ArchivedBrush& archive, BrushImage& shape, ImportedBrush& brush) {
+    VelmoBrushParams& p = brush.params;
+    std::string_view built_in;
+    switch (TakeMaterial(archive, kShape, shape, brush.tip, built_in, p)) {
+        case MaterialOutcome::Loaded:
+            p.has_tip = 1;
+            break;
+        case MaterialOutcome::BuiltIn:
+            p.hardness = IsSoftName(built_in) ? 0.0f : 1.0f;
+            break;
+        case MaterialOutcome::Missing:
+            AddNote(p, "the brush's shape is not in the file: a round dab stands in");
+            break;
+        case MaterialOutcome::Noted:
+            break;
     }
-    p.hardness = IsSoftName(bundled) ? 0.0f : 1.0f;
-    AddNote(p, "Procreate's built-in shape \"" + std::string(bundled) + "\" is not in the file: a round dab stands in");
 }
 
 void MapGrain(const ArchivedBrush& archive, BrushImage& grain, ImportedBrush& brush) {
     VelmoBrushParams& p = brush.params;
-    if (grain.state == BrushImageState::Loaded) {
-        brush.texture =
-            NumberOr(archive, "textureInverted", 0) != 0 ? InvertedPlane(grain.plane) : std::move(grain.plane);
-        p.has_texture = 1;
-        p.texture_strength = Clamp01(NumberOr(archive, "grainDepth", 1.0));
-        // The scale slider shows 25 sqrt(raw) %.
-        p.texture_scale = FloatOr(0.25 * std::sqrt(std::max(0.0, NumberOr(archive, "textureScale", 16.0))), 1.0f);
-        if (NumberOr(archive, "textureApplication", 0) == 0) {
-            AddNote(p, "grain that moves with the stroke applied as paper texture");
-        }
-        return;
+    std::string_view built_in;
+    if (TakeMaterial(archive, kGrain, grain, brush.texture, built_in, p) != MaterialOutcome::Loaded) return;
+    p.has_texture = 1;
+    p.texture_strength = Clamp01(NumberOr(archive, "grainDepth", 1.0));
+    // The scale slider shows 25 sqrt(raw) %.
+    p.texture_scale = FloatOr(0.25 * std::sqrt(std::max(0.0, NumberOr(archive, "textureScale", 16.0))), 1.0f);
+    if (NumberOr(archive, "textureApplication", 0) == 0) {
+        AddNote(p, "grain that moves with the stroke applied as paper texture");
     }
-    const std::string problem = ImageProblem(grain, "grain", "Grain.png", "no paper texture");
-    if (!problem.empty()) {
-        AddNote(p, problem);
-        return;
-    }
-    const std::string_view bundled = BundledName(archive, "bundledGrainPath");
-    if (bundled.empty() || bundled == "Brush-Preset-Blank.png") return;
-    AddNote(p, "Procreate's built-in grain \"" + std::string(bundled) + "\" is not in the file: no paper texture");
 }
 
 // Dilution mixes the canvas's colour into the paint; charge keeps the
