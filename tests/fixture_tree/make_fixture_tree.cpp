@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "fixtures.h"
 #include "kpp_fixtures.h"
 #include "preset_fixtures.h"
+#include "procreate_fixtures.h"
 #include "sai_tree.h"
 #include "zip_fixtures.h"
 
@@ -318,22 +320,43 @@ void WriteSaiInstallation(const Tree& tree) {
 
 // Whole SAI installations, one per code page their names are written in,
 // each in sai-installs/<label>/SAI.  The names every brush of them must
-// carry, in UTF-8, go to sai-installs/expected-names.txt, one a line.
+// carry, in UTF-8, go to sai-installs/expected-names.txt, one a line after
+// the installation's label and a tab: two installations share names.
 void WriteSaiInstallations(const Tree& tree) {
     std::string expected;
     for (fixtures::SaiLocale locale : fixtures::kAllSaiLocales) {
         const fixtures::CorpusInstallation install = fixtures::MakeCorpusInstallation(locale);
         const std::string folder = "sai-installs/" + install.label + "/SAI/";
         for (const auto& [path, bytes] : install.files) tree.Write(folder + path, bytes);
-        for (const fixtures::CorpusTool& tool : install.tools) expected += tool.name + "\n";
+        for (const fixtures::CorpusTool& tool : install.tools) expected += install.label + "\t" + tool.name + "\n";
         for (const fixtures::CorpusList& list : install.lists) {
-            for (const std::string& name : list.names) expected += name + "\n";
+            for (const std::string& name : list.names) expected += install.label + "\t" + name + "\n";
         }
     }
     tree.Write("sai-installs/expected-names.txt", expected);
 }
 
+// Procreate sets and brushes as the tests build them, and the shared
+// geologic template zipped into a .brush when the shared files are there.
+void WriteProcreateFixtures(const Tree& tree) {
+    for (const fixtures::ProcreateFile& file : fixtures::ProcreateFixtureFiles()) {
+        tree.Write("procreate/" + file.name, file.bytes);
+    }
+    const std::filesystem::path geologic = std::filesystem::path(VELMO_PROCREATE_CORPUS) / "geologic-template";
+    if (!std::filesystem::exists(geologic / "Brush.archive")) return;
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    };
+    tree.Write(
+        "procreate/geologic.brush",
+        fixtures::ZipArchive({{"Brush.archive", read(geologic / "Brush.archive"), true},
+                              {"Grain.png", read(geologic / "Grain.png"), true},
+                              {"QuickLook/Thumbnail.png", read(geologic / "QuickLook" / "Thumbnail.png"), true}}));
+}
+
 void WriteTree(const Tree& tree) {
+    WriteProcreateFixtures(tree);
     WriteGimpFixtures(tree);
     WriteBrokenFixtures(tree);
     WriteKritaFixtures(tree);
@@ -421,6 +444,7 @@ void WriteSamples(const Tree& tree) {
     tree.Write("ink-pen.myb", BytesOf(kInkPenMyb));
     tree.Write("ink-pen_prev.png", StrokeThumbnail(30, 30, 30));
     tree.Write("leaf-scatter.abr", fixtures::AbrLeafScatterSample());
+    tree.Write("ink-and-grain.brushset", fixtures::ProcreateSampleSet());
     Bytes canvas = fixtures::EncodePng(8, 8, 1, Ramp(8, 8));
     tree.Write("two-brushes.bundle",
                fixtures::ZipArchive({

@@ -8,6 +8,8 @@
 #include "codecs/zip_reader.h"
 #include "common/import_limits.h"
 #include "host_files.h"
+#include "paintop_import/procreate/brush_archive.h"
+#include "paintop_import/procreate/brush_folders.h"
 #include "stb_image_unit.h"
 
 namespace {
@@ -142,6 +144,61 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
     say_for_all("no preset member of the bundle matched this brush");
 }
 
+// A set's brushes in the order the plug-in takes them: its list's, then the
+// folders the list leaves out; a brush's only one.
+std::vector<velmo::BrushFolder> ProcreateBrushFolders(std::span<const uint8_t> archive,
+                                                      const std::vector<velmo::ZipEntry>& entries, bool brush_set) {
+    if (!brush_set) return {velmo::FindRootBrush(entries)};
+    velmo::BrushSetList list;
+    velmo::UnpackedMember member;
+    const velmo::ZipEntry* entry = velmo::FindEntry(entries, velmo::kBrushSetListName);
+    if (entry == nullptr || !velmo::UnpackZipMember(archive, *entry, member) ||
+        !velmo::ReadBrushSetList(member.bytes, list)) {
+        list.brushes.clear();
+    }
+    return velmo::FindSetBrushes(entries, list.brushes).brushes;
+}
+
+// Each Procreate brush's QuickLook/Thumbnail.png, the stroke as Procreate
+// shows it.  A set's brushes are matched to its folders in the plug-in's
+// order, passing over the folders the import's log says were skipped.
+void AddProcreatePictures(FileOutcome& outcome, int file_number, const std::string& out_folder, bool brush_set) {
+    std::set<std::string> skipped;
+    const std::string_view skip = velmo::kSkippedBrushLog;
+    for (const std::string& line : outcome.log) {
+        if (line.compare(0, skip.size(), skip) == 0)
+            skipped.insert(line.substr(skip.size(), line.find(": ") - skip.size()));
+    }
+    for (BrushOutcome& brush : outcome.brushes) brush.source.program = "Procreate";
+    std::string archive;
+    std::vector<velmo::ZipEntry> entries;
+    if (!ReadWholeFile(outcome.path, velmo::kMaxFileBytes, archive) ||
+        !velmo::ReadZipDirectory(BytesOf(archive), entries)) {
+        for (BrushOutcome& brush : outcome.brushes) {
+            brush.source.expected = true;
+            brush.source.problem = "brushimport's ZIP reader could not open the file";
+        }
+        return;
+    }
+    size_t brush = 0;
+    for (const velmo::BrushFolder& folder : ProcreateBrushFolders(BytesOf(archive), entries, brush_set)) {
+        if (brush == outcome.brushes.size()) break;
+        if (folder.archive == nullptr || skipped.count(folder.folder) != 0) continue;
+        SourcePicture& source = outcome.brushes[brush].source;
+        source.expected = folder.thumbnail != nullptr;
+        velmo::UnpackedMember member;
+        if (folder.thumbnail == nullptr) {
+            // no picture to expect
+        } else if (folder.thumbnail->uncompressed_size <= kLargestSourceBytes &&
+                   velmo::UnpackZipMember(BytesOf(archive), *folder.thumbnail, member)) {
+            ShowPicture(member.bytes, out_folder, PictureFileName(file_number, int32_t(brush), "source"), source);
+        } else {
+            source.problem = "brushimport could not unpack " + folder.thumbnail->name;
+        }
+        ++brush;
+    }
+}
+
 }  // namespace
 
 bool DecodeSourcePicture(std::span<const uint8_t> bytes, RgbaImage& image, std::string& problem) {
@@ -172,6 +229,9 @@ void AddSourcePictures(FileOutcome& outcome, int file_number, const std::string&
     if (outcome.status != VELMO_OK || outcome.brushes.empty()) return;
     const std::string extension = LowerExtensionOf(outcome.path);
     if (extension == "myb") return AddMyPaintPicture(outcome, file_number, out_folder);
+    if (extension == "brush" || extension == "brushset") {
+        return AddProcreatePictures(outcome, file_number, out_folder, extension == "brushset");
+    }
     if (extension != "kpp" && extension != "bundle") return;
     for (BrushOutcome& brush : outcome.brushes) brush.source.expected = true;
     if (extension == "kpp") {

@@ -59,7 +59,8 @@ inline constexpr uint64_t kMaxAbrDescriptorValues = 1048576;
 inline constexpr uint32_t kMaxAbrEntries = 4096;
 inline constexpr uint32_t kMaxAbrPresets = 4096;
 
-// Sides of one GIMP tip or pattern and of one BMP bitmap, in pixels.
+// Sides of one GIMP tip or pattern, one BMP bitmap and one Procreate shape
+// or grain (real ones are at most 2048), in pixels.
 inline constexpr uint32_t kMaxTipSide = 4096;
 inline constexpr int32_t kMaxBitmapSide = 4096;
 
@@ -78,9 +79,20 @@ inline constexpr uint32_t kMaxCurvePointsKept = 16;
 // Presets taken from one bundle.
 inline constexpr uint32_t kMaxBundlePresets = 4096;
 
+// Brushes taken from one Procreate brush set.  Real sets hold a few dozen
+// (their lists name at most a few hundred).
+inline constexpr uint32_t kMaxProcreateBrushes = 4096;
+
 // Key lines of one INI file, and entries of one SAI resource list.
 inline constexpr uint32_t kMaxIniEntries = 4096;
 inline constexpr uint32_t kMaxListEntries = 4096;
+
+// SAI tool files read for their names, to tell an installation's code page
+// where its lists do not: an installation holds a few hundred tools, and
+// SAI writes each name in the first lines of its file, so only the start
+// of a file is read.
+inline constexpr uint32_t kMaxSaiToolFilesForNames = 1024;
+inline constexpr uint64_t kMaxSaiToolNameBytes = 4096;
 
 // Work of one import, in bytes: files read, archive members unpacked,
 // preset text inflated and indexed, and image decodes that failed.  The
@@ -108,5 +120,30 @@ inline constexpr uint64_t kMaxWorkGrowthInputBytes = 536870912;  // 512 MiB
 // The end-of-central-directory search looks this far back from the end:
 // 22 bytes of record plus the largest comment.
 inline constexpr uint64_t kMaxZipEndSearch = 65557;
+
+// Procreate's property lists: Brush.archive and brushset.plist, binary or
+// XML.  Real archives are a few KiB of at most a few hundred objects, nest
+// 6 deep in XML, and hold roots of 51 to 219 keys; a set's list names at
+// most a few hundred brushes.  A list larger than the file ceiling, with more
+// objects, a longer string or data, a larger array or dictionary, or deeper
+// nesting is refused.  Binary offsets and object references are 1 to 8
+// bytes, as are the archive's references (UIDs), which must name one of its
+// objects; references followed from one value to the next (a reference to
+// a reference) share the nesting ceiling.
+inline constexpr uint64_t kMaxPropertyListBytes = 16777216;  // 16 MiB
+inline constexpr uint32_t kMaxPropertyListObjects = 262144;
+inline constexpr uint32_t kMaxPropertyListEntries = 65536;
+inline constexpr uint64_t kMaxPropertyListStringBytes = 1048576;  // 1 MiB
+inline constexpr uint32_t kMaxPropertyListDepth = 64;
+inline constexpr uint32_t kMaxPropertyListReferenceBytes = 8;
+
+// What one archive or set list gives the mapping: its texts and curve
+// points in all (an object shared by many keys counts once per key), and
+// the steps taken to get them (a reference followed, a dictionary key
+// looked at).  A real archive gives a few KiB in a few thousand steps.  A curve point's text, "{x, y}", is
+// about 20 bytes; a longer one is no point.
+inline constexpr uint64_t kMaxArchiveFlattenedBytes = 16777216;  // 16 MiB
+inline constexpr uint64_t kMaxArchiveSteps = 1048576;
+inline constexpr uint64_t kMaxCurvePointTextBytes = 256;
 
 }  // namespace velmo

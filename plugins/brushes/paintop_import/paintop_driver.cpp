@@ -11,6 +11,7 @@
 #include "paintop_import/mypaint/mypaint_brush.h"
 #include "paintop_import/photoshop/abr_file.h"
 #include "paintop_import/photoshop/map_abr.h"
+#include "paintop_import/procreate/procreate_import.h"
 #include "velmo_version.h"
 
 namespace velmo {
@@ -19,7 +20,7 @@ const VelmoPluginInfo kPluginInfo = {
     sizeof(VelmoPluginInfo), 9, VELMO_TABLE_VERSION, 0, "rhu.paintop_import", "Krita brushes", VELMO_VERSION_TEXT,
 };
 
-const char kPluginExtensions[] = "kpp;bundle;gih;vbr;myb;abr;gbr";
+const char kPluginExtensions[] = "kpp;bundle;gih;vbr;myb;abr;gbr;brushset;brush";
 
 // A MyPaint brush file holds one brush, named by the file.
 int32_t ImportMyPaintFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
@@ -38,7 +39,7 @@ int32_t ImportAbrFile(std::string_view path, std::span<const uint8_t> bytes, Imp
                       std::string& message) {
     AbrFile file;
     if (!ChargeImportWork(bytes.size()) || !ReadAbrFile(bytes, file, message)) {
-        if (message.empty()) message = "the file asked for more memory than a brush could need";
+        if (message.empty()) message = kOutOfMemoryMessage;
         return VELMO_ERR_FORMAT;
     }
     MapAbrFile(file, FileStemOf(path), result.brushes);
@@ -56,14 +57,25 @@ int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& mes
     if (extension == "bundle") {
         ByteSource bundle;
         if (!OpenFileSource(path, kMaxBundleFileBytes, bundle)) {
-            message = std::string("could not read ") + path;
+            message = CouldNotReadMessage(path);
             return VELMO_ERR_NOT_FOUND;
         }
         return ImportBundle(path, std::move(bundle), result, message);
     }
+    if (extension == "brushset" || extension == "brush") {
+        ByteSource zip;
+        if (!OpenFileSource(path, kMaxBundleFileBytes, zip)) {
+            message = std::string("could not read ") + path;
+            return VELMO_ERR_NOT_FOUND;
+        }
+        ReadResult read = extension == "brush" ? ImportProcreateBrush(path, std::move(zip), result)
+                                               : ImportProcreateBrushSet(path, std::move(zip), result);
+        message = std::move(read.message);
+        return read.status;
+    }
     ByteBuffer bytes;
     if (!ReadWholeFile(path, bytes)) {
-        message = std::string("could not read ") + path;
+        message = CouldNotReadMessage(path);
         return VELMO_ERR_NOT_FOUND;
     }
     if (extension == "kpp") return ImportPresetFile(path, bytes, result, message);
@@ -90,7 +102,7 @@ int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& mes
     }
     if (extension == "myb") return ImportMyPaintFile(path, bytes, result, message);
     if (extension == "abr") return ImportAbrFile(path, bytes, result, message);
-    message = "not a file this plugin reads (kpp, bundle, gih, vbr, myb, abr, gbr)";
+    message = "not a file this plugin reads (kpp, bundle, gih, vbr, myb, abr, gbr, brushset, brush)";
     return VELMO_ERR_FORMAT;
 }
 

@@ -35,7 +35,7 @@ void EmptyPlanes(ImportedBrush& brush) {
 int32_t ImportToolFile(const char* path, ImportResult& result, std::string& message) {
     ByteBuffer bytes;
     if (!ReadWholeFile(path, bytes)) {
-        message = std::string("could not read ") + path;
+        message = CouldNotReadMessage(path);
         return VELMO_ERR_NOT_FOUND;
     }
     const IniDocument document = ParseIni(bytes);
@@ -107,8 +107,9 @@ int32_t ImportList(const char* path, ImportResult& result, std::string& message)
     }
     const std::string folder = ParentFolderOf(path);
     const std::vector<SaiListEntry> entries = ReadSaiList(path);
-    // The lists beside this one decide its code page with it.
-    SaiNamePage names{folder, true};
+    // The lists beside this one decide its code page with it, and where
+    // they cannot, the names of the installation's tools.
+    SaiNamePage names{{folder, ""}};
 
     ReadBudget budget;
     int32_t left_out = 0;

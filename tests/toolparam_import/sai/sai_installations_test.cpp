@@ -1,5 +1,6 @@
-// Whole SAI installations, one per code page their names are written in:
-// every tool, shape, texture and list resolves, and names come out right.
+// Whole SAI installations, one per code page their names are written in,
+// and one with no lists at all: every tool, shape, texture and list
+// resolves, and names come out right.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "common/plugin_frame.h"
 #include "fixtures.h"
+#include "recording_host.h"
 #include "sai_tree.h"
 #include "slot_import.h"
 #include "toolparam_import/sai/sai_resources.h"
@@ -16,17 +18,11 @@ namespace {
 
 using fixtures::CorpusInstallation;
 
-std::vector<std::string> g_log;
-void RecordLog(const char*, const char* message) { g_log.emplace_back(message); }
-const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+using fixtures::g_log;
 
 class SaiInstallations : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_log.clear();
-        StoreHost(&kRecordingHost);
-    }
-    void TearDown() override { StoreHost(nullptr); }
+    const fixtures::RecordingHostScope host_;
 };
 
 struct WrittenInstallation {
@@ -44,7 +40,7 @@ uint32_t ExpectedPage(uint32_t page) { return page == 932 ? kSystemCodePage : pa
 TEST_F(SaiInstallations, EachDecidesOnThePageItsListsAreWrittenIn) {
     for (fixtures::SaiLocale locale : fixtures::kAllSaiLocales) {
         const WrittenInstallation written(locale);
-        EXPECT_EQ(DecideSaiCodePage(written.dir.path().string()), ExpectedPage(written.install.code_page))
+        EXPECT_EQ(DecideSaiCodePage({written.dir.path().string()}), ExpectedPage(written.install.code_page))
             << written.install.label;
     }
 }
@@ -61,17 +57,15 @@ TEST_F(SaiInstallations, EveryToolFindsItsShapeAndTexture) {
             EXPECT_EQ(import.name(0), tool.name);
             EXPECT_EQ(brush.tip.width, tool.tip_width);
             EXPECT_EQ(brush.texture.width, tool.texture_width);
+            EXPECT_FLOAT_EQ(brush.params.size, tool.size);
             EXPECT_FLOAT_EQ(brush.params.hardness, tool.hardness);
-            if (tool.mixes) {
-                EXPECT_GE(brush.params.dilution, 0.0f);
-            } else {
-                EXPECT_EQ(brush.params.blend, -1.0f);
-                EXPECT_EQ(brush.params.dilution, -1.0f);
-                EXPECT_EQ(brush.params.persistence, -1.0f);
-            }
+            EXPECT_FLOAT_EQ(brush.params.blend, tool.blend);
+            EXPECT_FLOAT_EQ(brush.params.dilution, tool.dilution);
+            EXPECT_FLOAT_EQ(brush.params.persistence, tool.persistence);
             const std::string notes = import.notes(0);
             EXPECT_EQ(notes.find("could not be read"), std::string::npos) << notes;
             EXPECT_EQ(notes.find("is not in"), std::string::npos) << notes;
+            for (const std::string& note : tool.notes) EXPECT_NE(notes.find(note), std::string::npos) << note;
         }
     }
     EXPECT_TRUE(g_log.empty());
