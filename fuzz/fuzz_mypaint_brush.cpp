@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(size <= kMaxMyPaintBrushBytes, "a file over the size limit was read");
     for (const MyPaintSettingValue& setting : source.settings) {
         fuzz::Require(std::isfinite(setting.base), "a base value that is not finite");
-        for (const auto& curve : setting.inputs) {
+        for (const auto& [input, curve] : setting.inputs) {
             fuzz::Require(curve.empty() || (curve.size() >= 2 && curve.size() <= kMaxMyPaintCurvePoints),
                           "a curve of one point, or past the limit");
         }

@@ -217,11 +217,11 @@ const uint8_t* MemberBytes(const Archive& archive, const Member& member, std::un
     return holder.get();
 }
 
-// A bundle: inflate every preset member and its text, then inflate each
-// tip or pattern member the texts name once, decoding it when it is a PNG.
-// The end record is looked for in the tail, the directory read from its
-// start, as a reader of a file does.
-bool BundleFloor(const Archive& archive, int& presets, int& images) {
+// The archive's directory, looked for as a reader of a file does: the end
+// record in the tail, the directory read from its start (into
+// `directory_holder` when the archive is not held whole: the members'
+// names point into it).
+bool ReadDirectory(const Archive& archive, std::unique_ptr<uint8_t[]>& directory_holder, std::vector<Member>& members) {
     const size_t length = archive.length;
     const size_t tail_start = length > 65557 ? length - 65557 : 0;
     std::unique_ptr<uint8_t[]> tail_holder;
@@ -231,17 +231,27 @@ bool BundleFloor(const Archive& archive, int& presets, int& images) {
     while (end > 0 && Le(tail + end, 4) != 0x06054b50) --end;
     const size_t directory_start = Le(tail + end + 16, 4);
     if (directory_start > tail_start + end) return false;
-    std::unique_ptr<uint8_t[]> directory_holder;
     const uint8_t* directory = archive.At(directory_start, tail_start + end - directory_start, directory_holder);
     if (directory == nullptr) return false;
-    std::vector<Member> preset_members;
-    std::map<std::string_view, Member> images_by_file_name;  // first in directory order wins
     size_t at = 0;
     for (uint32_t index = 0, total = Le(tail + end + 10, 2); index < total; ++index) {
         const uint8_t* record = directory + at;
-        const Member member{std::string_view(reinterpret_cast<const char*>(record + 46), Le(record + 28, 2)),
-                            Le(record + 10, 2), Le(record + 20, 4), Le(record + 24, 4), Le(record + 42, 4)};
-        at += 46 + member.name.size() + Le(record + 30, 2) + Le(record + 32, 2);
+        members.push_back({std::string_view(reinterpret_cast<const char*>(record + 46), Le(record + 28, 2)),
+                           Le(record + 10, 2), Le(record + 20, 4), Le(record + 24, 4), Le(record + 42, 4)});
+        at += 46 + members.back().name.size() + Le(record + 30, 2) + Le(record + 32, 2);
+    }
+    return true;
+}
+
+// A bundle: inflate every preset member and its text, then inflate each
+// tip or pattern member the texts name once, decoding it when it is a PNG.
+bool BundleFloor(const Archive& archive, int& presets, int& images) {
+    std::unique_ptr<uint8_t[]> directory_holder;
+    std::vector<Member> members;
+    if (!ReadDirectory(archive, directory_holder, members)) return false;
+    std::vector<Member> preset_members;
+    std::map<std::string_view, Member> images_by_file_name;  // first in directory order wins
+    for (const Member& member : members) {
         if (member.name.starts_with("paintoppresets/") && member.name.ends_with(".kpp")) {
             preset_members.push_back(member);
         }
@@ -273,6 +283,87 @@ bool BundleFloor(const Archive& archive, int& presets, int& images) {
         size_t produced = 0;
         const uint8_t* data = MemberBytes(archive, found->second, holder, produced);
         if (data != nullptr && name.ends_with(".png") && DecodePng(data, produced)) ++images;
+    }
+    return true;
+}
+
+// The grey planes a floor keeps, as an import's result holds its brushes'
+// pixels until it is released, within the pixels one import may keep.
+constexpr size_t kKeptPixelAllowance = size_t(256) << 20;
+std::vector<std::unique_ptr<uint8_t[]>> kept_planes;
+size_t kept_pixels = 0;
+
+void StartKeeping() {
+    kept_planes.clear();
+    kept_pixels = 0;
+}
+
+// A plane of `pixels` bytes to write and keep, or null once the allowance
+// would be passed.
+uint8_t* KeepPlane(size_t pixels) {
+    if (pixels > kKeptPixelAllowance - kept_pixels) return nullptr;
+    kept_pixels += pixels;
+    kept_planes.emplace_back(new uint8_t[pixels]);
+    return kept_planes.back().get();
+}
+
+// A binary property list read through once: the trailer, the offset table
+// and every object's marker and length.  Returns the objects read.
+size_t ReadBinaryPlist(const uint8_t* data, size_t length) {
+    if (length < 40 || std::memcmp(data, "bplist00", 8) != 0) return 0;
+    const uint8_t* trailer = data + length - 32;
+    const uint32_t offset_size = trailer[6];
+    auto big = [](const uint8_t* at, uint32_t bytes) {
+        uint64_t value = 0;
+        for (uint32_t i = 0; i < bytes; ++i) value = value << 8 | at[i];
+        return value;
+    };
+    const uint64_t objects = big(trailer + 8, 8), table = big(trailer + 24, 8);
+    if (offset_size == 0 || table > length || objects > (length - table) / offset_size) return 0;
+    size_t read = 0;
+    for (uint64_t i = 0; i < objects; ++i) {
+        const uint64_t offset = big(data + table + i * offset_size, offset_size);
+        if (offset >= length) continue;
+        const uint8_t marker = data[offset];
+        uint64_t count = marker & 0x0F;
+        if (count == 0x0F && offset + 2 < length) count = big(data + offset + 2, 1u << (data[offset + 1] & 0x0F));
+        read += count > length - offset ? 0 : 1;  // a length within the list
+    }
+    return read;
+}
+
+// A Procreate brush set: unpack brushset.plist and each brush's archive and
+// read them as property lists; unpack and decode each Shape.png and
+// Grain.png once, into a kept grey plane.
+bool ProcreateFloor(const Archive& archive, int& presets, int& images) {
+    std::unique_ptr<uint8_t[]> directory_holder;
+    std::vector<Member> members;
+    if (!ReadDirectory(archive, directory_holder, members)) return false;
+    StartKeeping();
+    for (const Member& member : members) {
+        const bool list = member.name.ends_with("brushset.plist") || member.name.ends_with("Brush.archive");
+        const bool image = member.name.ends_with("/Shape.png") || member.name.ends_with("/Grain.png");
+        // Once the allowance is spent, no image is unpacked: an import
+        // could keep none of it.
+        if ((!list && !image) || (image && kept_pixels == kKeptPixelAllowance)) continue;
+        std::unique_ptr<uint8_t[]> holder;
+        size_t produced = 0;
+        const uint8_t* data = MemberBytes(archive, member, holder, produced);
+        if (data == nullptr) continue;
+        if (list) {
+            if (ReadBinaryPlist(data, produced) > 0 && member.name.ends_with("Brush.archive")) ++presets;
+            continue;
+        }
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(data, int(produced), &width, &height, &channels, 0);
+        if (pixels == nullptr) continue;
+        const size_t count = size_t(width) * size_t(height);
+        uint8_t* grey = KeepPlane(count);
+        if (grey != nullptr) {
+            for (size_t i = 0; i < count; ++i) grey[i] = pixels[i * size_t(channels)];
+            ++images;
+        }
+        stbi_image_free(pixels);
     }
     return true;
 }
@@ -374,10 +465,6 @@ bool AbrChannel(const uint8_t* data, size_t length, size_t width, size_t height,
     return true;
 }
 
-// The decoded planes a Photoshop floor keeps, as an import's result holds
-// its brushes' pixels until it is released.
-std::vector<std::unique_ptr<uint8_t[]>> kept_planes;
-
 // "samp" entries: u32 length, Pascal ID, preamble, rectangle, depth,
 // compression, one channel; each decoded once.
 void AbrTips(const uint8_t* at, const uint8_t* end, uint32_t subversion, int& images) {
@@ -392,10 +479,9 @@ void AbrTips(const uint8_t* at, const uint8_t* end, uint32_t subversion, int& im
         const uint8_t* header = entry + 1 + entry[0] + preamble;
         if (header + 19 > entry_end) continue;
         const size_t height = Be32(header + 8) - Be32(header), width = Be32(header + 12) - Be32(header + 4);
-        std::unique_ptr<uint8_t[]> plane(new uint8_t[width * height]);
-        if (AbrChannel(header + 19, size_t(entry_end - header - 19), width, height, Be16(header + 16), header[18],
-                       plane.get())) {
-            kept_planes.push_back(std::move(plane));
+        uint8_t* plane = KeepPlane(width * height);
+        if (plane != nullptr && AbrChannel(header + 19, size_t(entry_end - header - 19), width, height,
+                                           Be16(header + 16), header[18], plane)) {
             ++images;
         }
     }
@@ -439,7 +525,8 @@ void AbrPatterns(const uint8_t* at, const uint8_t* end, int& images) {
             ++found;
         }
         if (found != wanted) continue;
-        std::unique_ptr<uint8_t[]> grey(new uint8_t[pixels]);
+        uint8_t* grey = KeepPlane(pixels);
+        if (grey == nullptr) continue;
         const uint8_t* c = channels.get();
         if (mode == 3) {
             for (size_t i = 0; i < pixels; ++i)
@@ -450,9 +537,8 @@ void AbrPatterns(const uint8_t* at, const uint8_t* end, int& images) {
                 lumas[i] = uint8_t((77u * palette[3 * i] + 150u * palette[3 * i + 1] + 29u * palette[3 * i + 2]) >> 8);
             for (size_t i = 0; i < pixels; ++i) grey[i] = lumas[c[i]];
         } else {
-            std::memcpy(grey.get(), c, pixels);
+            std::memcpy(grey, c, pixels);
         }
-        kept_planes.push_back(std::move(grey));
         ++images;
     }
 }
@@ -462,7 +548,7 @@ void AbrPatterns(const uint8_t* at, const uint8_t* end, int& images) {
 bool AbrFloor(const uint8_t* data, size_t length, int& presets, int& images) {
     const uint32_t version = Be16(data), subversion = Be16(data + 2);
     if (version < 6 || length < 4) return false;
-    kept_planes.clear();
+    StartKeeping();
     const uint8_t* at = data + 4;
     const uint8_t* end = data + length;
     while (end - at >= 12 && std::memcmp(at, "8BIM", 4) == 0) {
@@ -488,7 +574,10 @@ bool RunFloor(const std::string& path, int& presets, int& images, bool sparse) {
         if (fd < 0) return false;
         struct stat info;
         const bool sized = fstat(fd, &info) == 0 && info.st_size >= 22;
-        const bool done = sized && BundleFloor({nullptr, fd, size_t(info.st_size)}, presets, images);
+        const Archive archive{nullptr, fd, size_t(info.st_size)};
+        const bool procreate = path.ends_with(".brushset") || path.ends_with(".brush");
+        const bool done =
+            sized && (procreate ? ProcreateFloor(archive, presets, images) : BundleFloor(archive, presets, images));
         close(fd);
         return done;
     }
@@ -502,6 +591,8 @@ bool RunFloor(const std::string& path, int& presets, int& images, bool sparse) {
     std::fclose(file);
     if (!read || length < 22) return false;
     const uint8_t* data = bytes.get();
+    if (path.ends_with(".brushset") || path.ends_with(".brush"))
+        return ProcreateFloor({data, -1, size_t(length)}, presets, images);
     if (std::memcmp(data, "PK", 2) == 0) return BundleFloor({data, -1, size_t(length)}, presets, images);
     if (std::memcmp(data, "BM", 2) == 0) return BitmapFloor(data, size_t(length), images);
     if (path.ends_with(".myb")) return MyPaintFloor(data, size_t(length), presets);

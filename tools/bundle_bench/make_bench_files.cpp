@@ -7,6 +7,13 @@
 //                       own tip and every tenth a pattern as well
 //   photoshop_50.abr    the same with 50 tips and 5 patterns: a quarter,
 //                       for how the import grows with the file
+//   procreate_50.brushset
+//                       50 brushes, each with its own 2048 x 2048 grey
+//                       Shape.png and Grain.png (400 MiB of grey pixels,
+//                       past the 256 MiB one import keeps)
+//   procreate_8.brushset, procreate_32.brushset
+//                       the first 8 and 32 of them: within what an import
+//                       keeps, for how it grows
 //
 //   make_bench_files DIR
 //
@@ -22,6 +29,7 @@
 
 #include "abr_fixtures.h"
 #include "fixtures.h"
+#include "procreate_fixtures.h"
 
 namespace {
 
@@ -128,6 +136,66 @@ Bytes PhotoshopFile(uint32_t tips, uint32_t patterns) {
         6, 2, {{"samp", sampled}, {"patt", patterned}, {"desc", fixtures::AbrPresetsPayload(presets)}});
 }
 
+constexpr int kProcreateSide = 2048;
+
+// A shape as painters make them: a soft disc whose edge is ragged grain.
+Bytes ShapePng(uint32_t seed) {
+    Bytes grey(size_t(kProcreateSide) * kProcreateSide, 0);
+    Grain grain{seed};
+    const double middle = (kProcreateSide - 1) / 2.0, radius = kProcreateSide * 0.45;
+    for (int y = 0; y < kProcreateSide; ++y) {
+        for (int x = 0; x < kProcreateSide; ++x) {
+            const double distance = std::hypot(double(x) - middle, double(y) - middle) / radius;
+            const uint8_t edge = grain.Next();
+            if (distance < 0.8 || (distance < 1.0 && edge > uint8_t(255 * (distance - 0.8) * 5))) {
+                grey[size_t(y) * kProcreateSide + size_t(x)] = 255;
+            }
+        }
+    }
+    return fixtures::EncodePng(kProcreateSide, kProcreateSide, 1, grey);
+}
+
+// A grain: a slow wave under fine noise.
+Bytes GrainPng(uint32_t seed) {
+    Bytes grey(size_t(kProcreateSide) * kProcreateSide);
+    Grain grain{seed};
+    for (size_t i = 0; i < grey.size(); ++i) {
+        grey[i] = uint8_t(128 + 60 * std::sin(double(i % kProcreateSide) / 53.0) + (grain.Next() >> 4));
+    }
+    return fixtures::EncodePng(kProcreateSide, kProcreateSide, 1, grey);
+}
+
+std::vector<fixtures::ProcreateBrushFixture> ProcreateBrushes(uint32_t count) {
+    using velmo::fixtures::CurveValue;
+    std::vector<fixtures::ProcreateBrushFixture> brushes;
+    for (uint32_t n = 0; n < count; ++n) {
+        fixtures::ProcreateBrushFixture brush;
+        char folder[40];
+        std::snprintf(folder, sizeof folder, "5B0E3C1A-7D42-4F8E-9A61-%012u", n);
+        brush.folder = folder;
+        brush.keys = {{"name", std::string("Grain Brush ") + std::to_string(n)},
+                      {"paintSize", 0.05 + 0.001 * n},
+                      {"minSize", 0.0},
+                      {"maxSize", 1.0},
+                      {"plotSpacing", 0.02},
+                      {"paintOpacity", 0.9},
+                      {"dynamicsGlazedFlow", 0.8},
+                      {"dynamicsPressureSize", 1.0},
+                      {"dynamicsPressureSizeCurve", CurveValue{{{0, 0.1}, {0.5, 0.4}, {1, 1}}}},
+                      {"dynamicsPressureOpacity", 0.5},
+                      {"shapeRotation", 1.0},
+                      {"grainDepth", 0.6},
+                      {"textureScale", 4.0},
+                      {"textureApplication", int64_t(1)},
+                      {"bundledShapePath", velmo::fixtures::UnsetValue{}},
+                      {"bundledGrainPath", velmo::fixtures::UnsetValue{}}};
+        brush.shape = ShapePng(100 + n);
+        brush.grain = GrainPng(200 + n);
+        brushes.push_back(std::move(brush));
+    }
+    return brushes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +207,11 @@ int main(int argc, char** argv) {
         const std::filesystem::path dir = argv[1];
         WriteFile(dir / "photoshop_50.abr", PhotoshopFile(50, 5));
         WriteFile(dir / "photoshop_200.abr", PhotoshopFile(200, 20));
+        const std::vector<fixtures::ProcreateBrushFixture> brushes = ProcreateBrushes(50);
+        for (const size_t count : {size_t(8), size_t(32), size_t(50)}) {
+            const std::vector<fixtures::ProcreateBrushFixture> first(brushes.begin(), brushes.begin() + count);
+            WriteFile(dir / ("procreate_" + std::to_string(count) + ".brushset"), fixtures::ProcreateBrushSet(first));
+        }
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;

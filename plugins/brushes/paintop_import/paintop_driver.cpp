@@ -28,7 +28,7 @@ int32_t ImportMyPaintFile(std::string_view path, std::span<const uint8_t> bytes,
     MyPaintBrush source;
     if (!ReadMyPaintBrush(bytes, source, message)) return VELMO_ERR_FORMAT;
     ImportedBrush brush;
-    MapMyPaintBrush(source, FileStemOf(path), {}, brush);
+    MapMyPaintBrush(std::move(source), FileStemOf(path), {}, brush);
     result.brushes.push_back(std::move(brush));
     return VELMO_OK;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/zip_reader.h"
@@ -41,7 +42,7 @@ bool ReadMyPaintMember(const ByteSource& archive, const ZipEntry& entry, uint64_
         !ReadMyPaintBrush(member.bytes, source, problem)) {
         return false;
     }
-    MapMyPaintBrush(source, FileStemOf(entry.name), {}, brush);
+    MapMyPaintBrush(std::move(source), FileStemOf(entry.name), {}, brush);
     return true;
 }
 

@@ -60,7 +60,7 @@ std::pair<double, double> SpanOverUnit(const Curve& curve) {
 // The brush as MyPaint paints it from this record: the preset's values
 // over the file's, and the pen's pressure as the curves read it.
 struct Reading {
-    MyPaintBrush brush;
+    const MyPaintBrush& brush;
     double gain = 1.0;         // the pen's pressure is multiplied by this before any curve reads it
     double base_radius = 1.0;  // e^(radius_logarithmic's base), in pixels
 
@@ -112,10 +112,11 @@ double ClampRadius(double radius) {
     return std::clamp(std::isnan(radius) ? kMinRadius : radius, kMinRadius, kMaxRadius);
 }
 
-Reading Read(const MyPaintBrush& source, const MyPaintPresetOverrides& overrides) {
-    Reading reading;
-    MyPaintBrush& brush = reading.brush;
-    brush = source;
+// Sets the preset's values over the file's in `brush` itself, which then
+// reads as MyPaint paints it: the brush is some 30 KiB of curves, not to be
+// copied for every import.
+Reading Read(MyPaintBrush& brush, const MyPaintPresetOverrides& overrides) {
+    Reading reading{brush};
     if (overrides.diameter) brush[Setting::RadiusLogarithmic].base = std::log(*overrides.diameter / 2.0);
     if (overrides.hardness) brush[Setting::Hardness].base = *overrides.hardness;
     if (overrides.opacity) brush[Setting::Opaque].base = *overrides.opacity;
@@ -126,11 +127,10 @@ Reading Read(const MyPaintBrush& source, const MyPaintPresetOverrides& overrides
     for (MyPaintSettingValue& setting : brush.settings) {
         // The brush radius input is the base radius, the same for every
         // dab: its curve only moves the setting's base.
-        Curve& by_radius = setting.inputs[size_t(Input::BrushRadius)];
+        const Curve& by_radius = std::as_const(setting.inputs)[size_t(Input::BrushRadius)];
         if (!by_radius.empty()) setting.base += CurveAt(by_radius, base_log_radius);
-        by_radius.clear();
-        for (Curve& curve : setting.inputs) {
-            if (!Moves(curve)) curve.clear();
+        for (MyPaintCurves::Held& held : setting.inputs) {
+            if (held.input == Input::BrushRadius || !Moves(held.points)) held.points.clear();
         }
     }
     return reading;
@@ -302,9 +302,9 @@ bool UsesInput(const Reading& source, std::initializer_list<Input> inputs, bool 
     for (size_t s = 0; s < kMyPaintSettingCount; ++s) {
         const bool angle = s == size_t(Setting::EllipticalDabAngle);
         if (angle && skip_angle) continue;
-        for (Input input : inputs) {
-            if (angle && skip_angle_direction && input == Input::Direction) continue;
-            if (!source.brush.settings[s].curve(input).empty()) return true;
+        for (const auto& [input, curve] : source.brush.settings[s].inputs) {
+            if (curve.empty() || (angle && skip_angle_direction && input == Input::Direction)) continue;
+            if (std::find(inputs.begin(), inputs.end(), input) != inputs.end()) return true;
         }
     }
     return false;
@@ -387,6 +387,11 @@ void NoteDropped(const Reading& source, bool round_dab, bool follows_stroke, Vel
 
 void MapMyPaintBrush(const MyPaintBrush& source, std::string_view name, const MyPaintPresetOverrides& overrides,
                      ImportedBrush& brush) {
+    MapMyPaintBrush(MyPaintBrush(source), name, overrides, brush);
+}
+
+void MapMyPaintBrush(MyPaintBrush&& source, std::string_view name, const MyPaintPresetOverrides& overrides,
+                     ImportedBrush& brush) {
     VelmoBrushParams& p = brush.params;
     ResetBrushParams(p);
     StoreName(p, name);
@@ -424,7 +429,7 @@ void MapMyPaintPreset(const PresetSettings& xml, std::string_view name, Imported
     take("MyPaint/opcity", overrides.opacity);
     take("MyPaint/Offset", overrides.offset);
     overrides.eraser_mode = ReadParamBool(xml, "EraserMode", false);
-    MapMyPaintBrush(source, name, overrides, brush);
+    MapMyPaintBrush(std::move(source), name, overrides, brush);
     if (!read) AddNote(brush.params, "its MyPaint settings could not be read: MyPaint's defaults used");
 }
 

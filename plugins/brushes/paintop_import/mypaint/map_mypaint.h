@@ -26,6 +26,9 @@ struct MyPaintPresetOverrides {
 // round dab, as MyPaint does.
 void MapMyPaintBrush(const MyPaintBrush& source, std::string_view name, const MyPaintPresetOverrides& overrides,
                      ImportedBrush& brush);
+// The same, changing `source` as it reads it instead of copying it first.
+void MapMyPaintBrush(MyPaintBrush&& source, std::string_view name, const MyPaintPresetOverrides& overrides,
+                     ImportedBrush& brush);
 
 // A Krita preset of the "mypaintbrush" engine: the brush in its "MyPaint/json"
 // setting (Base64), named `name`.  A preset whose brush does not read keeps

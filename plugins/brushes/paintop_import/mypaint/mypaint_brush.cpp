@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "common/import_limits.h"
 #include "common/paths.h"
@@ -41,7 +42,14 @@ int32_t IndexOf(const Entry (&table)[N], std::string_view name, NameOf name_of) 
 }
 
 int32_t SettingIndex(std::string_view name) {
-    return IndexOf(kSettings, name, [](const SettingEntry& entry) { return entry.name; });
+    // Looked up by hashing: every key of a brush's settings is a lookup.
+    static const std::unordered_map<std::string_view, int32_t> kByName = [] {
+        std::unordered_map<std::string_view, int32_t> by_name;
+        for (size_t i = 0; i < kMyPaintSettingCount; ++i) by_name.emplace(kSettings[i].name, int32_t(i));
+        return by_name;
+    }();
+    const auto found = kByName.find(name);
+    return found == kByName.end() ? -1 : found->second;
 }
 int32_t InputIndex(std::string_view name) {
     return IndexOf(kInputNames, name, [](std::string_view entry) { return entry; });
@@ -51,7 +59,7 @@ int32_t InputIndex(std::string_view name) {
 // to give it (its curves are then only those the file gives).
 void ResetSetting(MyPaintBrush& brush, size_t index, bool given) {
     brush.settings[index].base = kSettings[index].default_value;
-    for (auto& curve : brush.settings[index].inputs) curve.clear();
+    brush.settings[index].inputs.clear();
     // Without the setting, MyPaint's brushes stop painting at zero
     // pressure through this one curve.
     if (!given && index == size_t(MyPaintSetting::OpaqueMultiply)) {
@@ -515,8 +523,24 @@ bool ReadTextBrush(std::string_view text, MyPaintBrush& brush, std::string& mess
 std::string_view MyPaintInputName(MyPaintInput input) { return kInputNames[size_t(input)]; }
 std::string_view MyPaintSettingName(MyPaintSetting setting) { return kSettings[size_t(setting)].name; }
 
+std::vector<MyPaintPoint>& MyPaintCurves::operator[](size_t input) {
+    for (Held& held : held_) {
+        if (size_t(held.input) == input) return held.points;
+    }
+    held_.push_back({MyPaintInput(input), {}});
+    return held_.back().points;
+}
+
+const std::vector<MyPaintPoint>& MyPaintCurves::operator[](size_t input) const {
+    static const std::vector<MyPaintPoint> kNone;
+    for (const Held& held : held_) {
+        if (size_t(held.input) == input) return held.points;
+    }
+    return kNone;
+}
+
 bool MyPaintSettingValue::HasInputs() const {
-    return std::any_of(inputs.begin(), inputs.end(), [](const auto& curve) { return !curve.empty(); });
+    return std::any_of(inputs.begin(), inputs.end(), [](const auto& held) { return !held.points.empty(); });
 }
 
 MyPaintBrush::MyPaintBrush() {

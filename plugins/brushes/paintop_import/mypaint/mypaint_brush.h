@@ -136,9 +136,35 @@ struct MyPaintPoint {
 
 // One setting: its base value and a curve per input, empty where the file
 // gives none (or fewer than two points, which MyPaint ignores too).
+// One setting's curves, by input.  Only the inputs given a curve are held:
+// a brush has some seventy settings of twenty inputs each and few curves,
+// and a brush is made, read and mapped for every import.
+class MyPaintCurves {
+public:
+    struct Held {
+        MyPaintInput input;
+        std::vector<MyPaintPoint> points;
+    };
+
+    // The input's curve; an empty one is held from now on when there was none.
+    std::vector<MyPaintPoint>& operator[](size_t input);
+    // The input's curve, empty when none is held.
+    const std::vector<MyPaintPoint>& operator[](size_t input) const;
+
+    // The held curves, in the order their inputs were first given.
+    std::vector<Held>::iterator begin() { return held_.begin(); }
+    std::vector<Held>::iterator end() { return held_.end(); }
+    std::vector<Held>::const_iterator begin() const { return held_.begin(); }
+    std::vector<Held>::const_iterator end() const { return held_.end(); }
+    void clear() { held_.clear(); }
+
+private:
+    std::vector<Held> held_;
+};
+
 struct MyPaintSettingValue {
     double base = 0;
-    std::array<std::vector<MyPaintPoint>, kMyPaintInputCount> inputs;
+    MyPaintCurves inputs;
 
     const std::vector<MyPaintPoint>& curve(MyPaintInput input) const { return inputs[size_t(input)]; }
     bool HasInputs() const;
