@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codecs/zip_reader.h"
+#include "common/byte_source.h"
 #include "common/import_limits.h"
 #include "host_files.h"
 #include "paintop_import/procreate/brush_archive.h"
@@ -35,6 +36,14 @@ std::string LowerExtensionOf(std::string_view name) {
 
 std::span<const uint8_t> BytesOf(const std::string& text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// Opens a bundle or a Procreate file to read where its directory and the
+// members wanted lie, as the plug-in reads it: never the whole file, which
+// may be up to 4 GiB.
+bool OpenArchive(const std::string& path, velmo::ByteSource& archive, std::vector<velmo::ZipEntry>& entries) {
+    return archive.OpenFile(path) && archive.size() <= velmo::kMaxBundleFileBytes &&
+           velmo::ReadZipDirectory(archive, entries);
 }
 
 // Decodes and writes one picture; fills `source` either way.
@@ -78,7 +87,7 @@ bool IsPresetMember(std::string_view name) {
 
 // The previews of a bundle's MyPaint brushes, members beside theirs; a
 // brush without one has no picture to expect.
-void AddBundleMyPaintPictures(std::span<const uint8_t> archive, const std::vector<velmo::ZipEntry>& entries,
+void AddBundleMyPaintPictures(const velmo::ByteSource& archive, const std::vector<velmo::ZipEntry>& entries,
                               const std::vector<std::pair<size_t, std::string>>& members, int file_number,
                               const std::string& out_folder, FileOutcome& outcome) {
     for (const auto& [brush, member] : members) {
@@ -116,10 +125,9 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
             if (brush.source.png.empty() && brush.source.problem.empty()) brush.source.problem = problem;
         }
     };
-    std::string archive;
+    velmo::ByteSource archive;
     std::vector<velmo::ZipEntry> entries;
-    if (!ReadWholeFile(outcome.path, velmo::kMaxFileBytes, archive) ||
-        !velmo::ReadZipDirectory(BytesOf(archive), entries)) {
+    if (!OpenArchive(outcome.path, archive, entries)) {
         return say_for_all("brushimport's ZIP reader could not open the bundle");
     }
     std::vector<std::pair<size_t, std::string>> mypaint_members;  // brush index, member name
@@ -133,20 +141,20 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
         }
         SourcePicture& source = outcome.brushes[brush].source;
         velmo::UnpackedMember member;
-        if (entry.uncompressed_size <= kLargestSourceBytes && velmo::UnpackZipMember(BytesOf(archive), entry, member)) {
+        if (entry.uncompressed_size <= kLargestSourceBytes && velmo::UnpackZipMember(archive, entry, member)) {
             ShowPicture(member.bytes, out_folder, PictureFileName(file_number, int32_t(brush), "source"), source);
         } else {
             source.problem = "brushimport could not unpack " + entry.name;
         }
         ++brush;
     }
-    AddBundleMyPaintPictures(BytesOf(archive), entries, mypaint_members, file_number, out_folder, outcome);
+    AddBundleMyPaintPictures(archive, entries, mypaint_members, file_number, out_folder, outcome);
     say_for_all("no preset member of the bundle matched this brush");
 }
 
 // A set's brushes in the order the plug-in takes them: its list's, then the
 // folders the list leaves out; a brush's only one.
-std::vector<velmo::BrushFolder> ProcreateBrushFolders(std::span<const uint8_t> archive,
+std::vector<velmo::BrushFolder> ProcreateBrushFolders(const velmo::ByteSource& archive,
                                                       const std::vector<velmo::ZipEntry>& entries, bool brush_set) {
     if (!brush_set) return {velmo::FindRootBrush(entries)};
     velmo::BrushSetList list;
@@ -170,10 +178,9 @@ void AddProcreatePictures(FileOutcome& outcome, int file_number, const std::stri
             skipped.insert(line.substr(skip.size(), line.find(": ") - skip.size()));
     }
     for (BrushOutcome& brush : outcome.brushes) brush.source.program = "Procreate";
-    std::string archive;
+    velmo::ByteSource archive;
     std::vector<velmo::ZipEntry> entries;
-    if (!ReadWholeFile(outcome.path, velmo::kMaxFileBytes, archive) ||
-        !velmo::ReadZipDirectory(BytesOf(archive), entries)) {
+    if (!OpenArchive(outcome.path, archive, entries)) {
         for (BrushOutcome& brush : outcome.brushes) {
             brush.source.expected = true;
             brush.source.problem = "brushimport's ZIP reader could not open the file";
@@ -181,7 +188,7 @@ void AddProcreatePictures(FileOutcome& outcome, int file_number, const std::stri
         return;
     }
     size_t brush = 0;
-    for (const velmo::BrushFolder& folder : ProcreateBrushFolders(BytesOf(archive), entries, brush_set)) {
+    for (const velmo::BrushFolder& folder : ProcreateBrushFolders(archive, entries, brush_set)) {
         if (brush == outcome.brushes.size()) break;
         if (folder.archive == nullptr || skipped.count(folder.folder) != 0) continue;
         SourcePicture& source = outcome.brushes[brush].source;
@@ -190,7 +197,7 @@ void AddProcreatePictures(FileOutcome& outcome, int file_number, const std::stri
         if (folder.thumbnail == nullptr) {
             // no picture to expect
         } else if (folder.thumbnail->uncompressed_size <= kLargestSourceBytes &&
-                   velmo::UnpackZipMember(BytesOf(archive), *folder.thumbnail, member)) {
+                   velmo::UnpackZipMember(archive, *folder.thumbnail, member)) {
             ShowPicture(member.bytes, out_folder, PictureFileName(file_number, int32_t(brush), "source"), source);
         } else {
             source.problem = "brushimport could not unpack " + folder.thumbnail->name;
