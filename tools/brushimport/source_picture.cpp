@@ -1,11 +1,13 @@
 #include "source_picture.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "codecs/zip_reader.h"
+#include "common/import_context.h"
 #include "common/import_limits.h"
 #include "host_files.h"
 #include "stb_image_unit.h"
@@ -76,7 +78,8 @@ bool IsPresetMember(std::string_view name) {
 
 // The previews of a bundle's MyPaint brushes, members beside theirs; a
 // brush without one has no picture to expect.
-void AddBundleMyPaintPictures(std::span<const uint8_t> archive, const std::vector<velmo::ZipEntry>& entries,
+void AddBundleMyPaintPictures(velmo::ImportContext& context, std::span<const uint8_t> archive,
+                              const std::vector<velmo::ZipEntry>& entries,
                               const std::vector<std::pair<size_t, std::string>>& members, int file_number,
                               const std::string& out_folder, FileOutcome& outcome) {
     for (const auto& [brush, member] : members) {
@@ -95,7 +98,8 @@ void AddBundleMyPaintPictures(std::span<const uint8_t> archive, const std::vecto
             continue;
         }
         velmo::UnpackedMember unpacked;
-        if (found->uncompressed_size <= kLargestSourceBytes && velmo::UnpackZipMember(archive, *found, unpacked)) {
+        if (found->uncompressed_size <= kLargestSourceBytes &&
+            velmo::UnpackZipMember(context.work, archive, *found, unpacked)) {
             ShowPicture(unpacked.bytes, out_folder, PictureFileName(file_number, int32_t(brush), "source"), source);
         } else {
             source.problem = "brushimport could not unpack " + preview;
@@ -116,8 +120,15 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
     };
     std::string archive;
     std::vector<velmo::ZipEntry> entries;
-    if (!ReadWholeFile(outcome.path, velmo::kMaxFileBytes, archive) ||
-        !velmo::ReadZipDirectory(BytesOf(archive), entries)) {
+    if (!ReadWholeFile(outcome.path, velmo::kMaxFileBytes, archive)) {
+        return say_for_all("brushimport's ZIP reader could not open the bundle");
+    }
+    // The bundle's pictures are read under the allowance an import of it
+    // has, so that no bundle keeps brushimport busier than the plug-in.
+    velmo::ImportContext context;
+    context.work = velmo::ImportWorkAllowance();
+    velmo::GrantImportWork(context.work, std::min<uint64_t>(archive.size(), velmo::kMaxWorkGrowthInputBytes));
+    if (!velmo::ReadZipDirectory(context.work, BytesOf(archive), entries)) {
         return say_for_all("brushimport's ZIP reader could not open the bundle");
     }
     std::vector<std::pair<size_t, std::string>> mypaint_members;  // brush index, member name
@@ -131,14 +142,15 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
         }
         SourcePicture& source = outcome.brushes[brush].source;
         velmo::UnpackedMember member;
-        if (entry.uncompressed_size <= kLargestSourceBytes && velmo::UnpackZipMember(BytesOf(archive), entry, member)) {
+        if (entry.uncompressed_size <= kLargestSourceBytes &&
+            velmo::UnpackZipMember(context.work, BytesOf(archive), entry, member)) {
             ShowPicture(member.bytes, out_folder, PictureFileName(file_number, int32_t(brush), "source"), source);
         } else {
             source.problem = "brushimport could not unpack " + entry.name;
         }
         ++brush;
     }
-    AddBundleMyPaintPictures(BytesOf(archive), entries, mypaint_members, file_number, out_folder, outcome);
+    AddBundleMyPaintPictures(context, BytesOf(archive), entries, mypaint_members, file_number, out_folder, outcome);
     say_for_all("no preset member of the bundle matched this brush");
 }
 

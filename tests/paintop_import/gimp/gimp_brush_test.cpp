@@ -149,17 +149,19 @@ TEST(ReadGimpHose, NeedsTwoLineFeedsAndAValidFirstTip) {
 }
 
 TEST(LoadTipImage, ChoosesTheReaderByExtension) {
+    WorkAllowance work;
     Bytes gbr = GimpBrush(1, 1, 1, {200}, "n");
     GrayPlane plane;
     int32_t count = 0;
-    EXPECT_TRUE(LoadTipImage("dir/tip.GBR", gbr, plane, nullptr, &count, true));
+    EXPECT_TRUE(LoadTipImage(work, "dir/tip.GBR", gbr, plane, nullptr, &count, true));
     EXPECT_EQ(count, 1);
-    EXPECT_FALSE(LoadTipImage("tip.jpg", gbr, plane, nullptr, &count, true));
-    EXPECT_FALSE(LoadTipImage("tip", gbr, plane, nullptr, &count, true));
-    EXPECT_FALSE(LoadTipImage("tip.gih", gbr, plane, nullptr, &count, true));
+    EXPECT_FALSE(LoadTipImage(work, "tip.jpg", gbr, plane, nullptr, &count, true));
+    EXPECT_FALSE(LoadTipImage(work, "tip", gbr, plane, nullptr, &count, true));
+    EXPECT_FALSE(LoadTipImage(work, "tip.gih", gbr, plane, nullptr, &count, true));
 }
 
 TEST(LoadTipImage, PngTipsUseAlphaOrDarkness) {
+    WorkAllowance work;
     // 2x1 images in each channel layout.  Greys paint their darkness times
     // alpha; a colour image its alpha when any pixel is transparent, its
     // darkness when every pixel is opaque.
@@ -179,12 +181,12 @@ TEST(LoadTipImage, PngTipsUseAlphaOrDarkness) {
     for (const Case& c : cases) {
         GrayPlane plane;
         ASSERT_TRUE(
-            LoadTipImage("t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr, nullptr, true))
+            LoadTipImage(work, "t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr, nullptr, true))
             << c.what;
         EXPECT_EQ(plane.pixels, c.grey) << c.what;
         // The flag is for GIMP colour tips only.
-        ASSERT_TRUE(
-            LoadTipImage("t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr, nullptr, false))
+        ASSERT_TRUE(LoadTipImage(work, "t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr,
+                                 nullptr, false))
             << c.what;
         EXPECT_EQ(plane.pixels, c.grey) << c.what;
     }
@@ -192,12 +194,12 @@ TEST(LoadTipImage, PngTipsUseAlphaOrDarkness) {
     Bytes opaque = fixtures::EncodePng(2, 1, 3, {0, 0, 0, 255, 255, 255});
     GrayPlane plane;
     std::string name;
-    ASSERT_TRUE(LoadTipImage("Tips/Round.PNG", opaque, plane, &name, nullptr, true));
+    ASSERT_TRUE(LoadTipImage(work, "Tips/Round.PNG", opaque, plane, &name, nullptr, true));
     EXPECT_EQ(name, "Round");
 
     Bytes truncated(opaque.begin(), opaque.begin() + long(opaque.size() / 2));
     GrayPlane untouched{1, 1, {3}};
-    EXPECT_FALSE(LoadTipImage("t.png", truncated, untouched, nullptr, nullptr, true));
+    EXPECT_FALSE(LoadTipImage(work, "t.png", truncated, untouched, nullptr, nullptr, true));
     EXPECT_EQ(untouched.pixels, Bytes{3});
 }
 

@@ -108,6 +108,7 @@ TEST(KppCorpus, LoosePresetsFindTheirTipsInTheInstalledBundles) {
 }
 
 TEST(KppCorpus, EveryInstalledPresetImportsCleanly) {
+    WorkAllowance work;
     const std::vector<fs::path> files = CorpusPresets();
     if (files.empty()) GTEST_SKIP() << "no presets under " << VELMO_KRITA_DATA;
     int embedded_tips = 0, textured = 0;
@@ -122,8 +123,8 @@ TEST(KppCorpus, EveryInstalledPresetImportsCleanly) {
 
         ByteBuffer bytes;
         PresetText text;
-        ASSERT_TRUE(ReadWholeFile(path, bytes));
-        ASSERT_TRUE(ExtractPresetXml(bytes, text));
+        ASSERT_TRUE(ReadWholeFile(work, path, bytes));
+        ASSERT_TRUE(ExtractPresetXml(work, bytes, text));
         const std::string xml(text.text);
         const std::optional<std::string> name = TagAttribute(xml, xml.find("<Preset"), "name");
         ASSERT_TRUE(name.has_value());

@@ -8,11 +8,11 @@
 
 namespace velmo {
 
-bool ImportBareTip(std::string_view path, std::span<const uint8_t> bytes, ImportedBrush& brush) {
+bool ImportBareTip(WorkAllowance& work, std::string_view path, std::span<const uint8_t> bytes, ImportedBrush& brush) {
     ResetBrushParams(brush.params);
     std::string name;
     int32_t tip_count = 1;
-    if (!LoadTipImage(FileNameOf(path), bytes, brush.tip, &name, &tip_count, true)) return false;
+    if (!LoadTipImage(work, FileNameOf(path), bytes, brush.tip, &name, &tip_count, true)) return false;
     if (name.empty()) name = FileStemOf(path);
     StoreName(brush.params, name);
     brush.params.kind = VELMO_KIND_BRUSH;

@@ -88,10 +88,10 @@ bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string*
     return ReadGimpBrush(bytes, position, plane, nullptr, color_as_mask);
 }
 
-static bool LoadPngTip(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane,
-                       std::string* name) {
+static bool LoadPngTip(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes,
+                       GrayPlane& plane, std::string* name) {
     DecodedPng image;
-    if (!DecodePng(bytes, image)) return false;
+    if (!DecodePng(work, bytes, image)) return false;
     PlanePixels grey(size_t(image.width) * size_t(image.height));
     uint8_t* out = grey.data();
     // A tip in greys only is its darkness times its alpha; a colour tip
@@ -138,8 +138,8 @@ std::optional<uint32_t> GimpTipSpacing(std::string_view file_name, std::span<con
     return ReadBigEndian32(bytes, start + kGimpSpacingOffset);
 }
 
-bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name,
-                  int32_t* tip_count, bool color_as_mask) {
+bool LoadTipImage(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane,
+                  std::string* name, int32_t* tip_count, bool color_as_mask) {
     if (tip_count != nullptr) *tip_count = 1;
     std::string extension = FileExtensionOf(file_name);
     if (extension == "gih") return ReadGimpHose(bytes, plane, name, tip_count, color_as_mask);
@@ -147,7 +147,7 @@ bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, Gr
         uint64_t position = 0;
         return ReadGimpBrush(bytes, position, plane, name, color_as_mask);
     }
-    if (extension == "png") return LoadPngTip(file_name, bytes, plane, name);
+    if (extension == "png") return LoadPngTip(work, file_name, bytes, plane, name);
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include "codecs/zip_reader.h"
 #include "common/brush_record.h"
 #include "common/file_loading.h"
+#include "common/import_context.h"
 
 namespace velmo {
 
@@ -28,15 +29,16 @@ struct DecodedImage {
     int32_t tip_count = 1;
 };
 
-// One per import.  A preset file sets `preset_text` and `preset_path`; a
-// bundle sets `archive` and `entries`.  All presets of one import share
-// `budget`.
+// One per import, made on its context.  A preset file sets `preset_text`
+// and `preset_path`; a bundle sets `archive` and `entries`.  All presets of
+// one import share the context's pixel budget and work allowance.
 struct ResourceSource {
+    explicit ResourceSource(ImportContext& import) : context(import) {}
+    ImportContext& context;
     std::optional<ByteSource> archive;              // the bundle, in memory or an open file
     std::vector<ZipEntry> entries;                  // its members, directory order
     const std::string_view* preset_text = nullptr;  // the preset's XML, for a preset file
     std::string preset_path;                        // the preset file on disk; empty for a bundle
-    ReadBudget budget;
     // Bundle members are known by where their data starts, so records that
     // share one member share what became of it.  Each member is unpacked
     // and decoded once per way of reading it (tip or pattern, and colour
@@ -90,7 +92,7 @@ TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name,
 
 // A pattern's bytes, a GIMP pattern or a PNG whatever its name says, to
 // grey by plain luminance with alpha ignored.
-bool DecodePatternImage(std::span<const uint8_t> bytes, GrayPlane& plane);
+bool DecodePatternImage(WorkAllowance& work, std::span<const uint8_t> bytes, GrayPlane& plane);
 
 // The plane turned by `turns` quarter turns clockwise (negative turns go
 // the other way).

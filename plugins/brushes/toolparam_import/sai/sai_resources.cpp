@@ -18,10 +18,10 @@ constexpr int64_t kMaxListNumber = 1000;
 
 }  // namespace
 
-std::vector<SaiListEntry> ReadSaiList(std::string_view utf8_path) {
+std::vector<SaiListEntry> ReadSaiList(WorkAllowance& work, std::string_view utf8_path) {
     std::vector<SaiListEntry> entries;
     ByteBuffer bytes;
-    if (!ReadWholeFile(utf8_path, bytes)) return entries;
+    if (!ReadWholeFile(work, utf8_path, bytes)) return entries;
 
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     while (!text.empty() && entries.size() < kMaxListEntries) {
@@ -87,12 +87,12 @@ std::string JoinPath(std::string_view folder, std::string_view file) {
     return joined;
 }
 
-uint32_t DecideSaiCodePage(std::string_view folder) {
+uint32_t DecideSaiCodePage(WorkAllowance& work, std::string_view folder) {
     static constexpr std::string_view kLists[] = {"brushform.conf", "brushtex.conf", "papertex.conf"};
     // Only names with a byte of 0x80 or above read differently by page.
     std::vector<std::string> names;
     for (std::string_view list : kLists) {
-        for (SaiListEntry& entry : ReadSaiList(JoinPath(folder, list))) {
+        for (SaiListEntry& entry : ReadSaiList(work, JoinPath(folder, list))) {
             const bool ascii = std::all_of(entry.file.begin(), entry.file.end(),
                                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
             if (!ascii) names.push_back(std::move(entry.file));
@@ -128,7 +128,7 @@ std::string SaiNameToUtf8(SaiNamePage& page, std::string_view text) {
         std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) return std::string(text);
     if (page.has_installation && !page.decided) {
-        page.code_page = DecideSaiCodePage(page.folder);
+        page.code_page = DecideSaiCodePage(*page.work, page.folder);
         page.decided = true;
     }
     return SaiTextToUtf8(text, page.code_page);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_loading.h"
 #include "common/velmo_brush_plugin.h"
 #include "toolparam_import/sai/code_pages.h"
 
@@ -19,7 +20,7 @@ struct SaiListEntry {
 
 // Reads a list file (at most kMaxListEntries entries); empty when it
 // cannot be read.
-std::vector<SaiListEntry> ReadSaiList(std::string_view utf8_path);
+std::vector<SaiListEntry> ReadSaiList(WorkAllowance& work, std::string_view utf8_path);
 
 // The folder (no trailing separator) holding brushform.conf, sai2.exe or
 // sai.exe, tried in the tool file's folder, its parent and grandparent;
@@ -44,14 +45,17 @@ std::string JoinPath(std::string_view folder, std::string_view file);
 // the system page wins when it finds them all, and otherwise the page that
 // finds the most, the earlier one on a tie.  Lists in plain ASCII, or none
 // at all, keep the system page.
-uint32_t DecideSaiCodePage(std::string_view folder);
+uint32_t DecideSaiCodePage(WorkAllowance& work, std::string_view folder);
 
 // The code page of one installation's names, decided by DecideSaiCodePage
 // the first time a name that is not plain ASCII needs it, so that a tool
-// or list in plain ASCII reads no other file for it.
+// or list in plain ASCII reads no other file for it.  The lists are read
+// under `work`, the import's allowance, which the names' other reads
+// (the files the lists name) are charged to too.
 struct SaiNamePage {
     std::string folder;             // the installation's folder ("" is the current one)
     bool has_installation = false;  // false: the system page, nothing to decide
+    WorkAllowance* work = nullptr;  // never null once made
     bool decided = false;
     uint32_t code_page = kSystemCodePage;
 };
