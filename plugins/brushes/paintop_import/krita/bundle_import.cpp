@@ -103,7 +103,8 @@ int32_t ImportBundle(ImportContext& context, std::string_view path, ByteSource&&
         result.brushes.push_back(std::move(brush));
         ++appended;
         if (appended == kMaxBundlePresets) {
-            AddNote(result.brushes.back().params, "the bundle goes on past 4096 presets; the rest were left out");
+            AddNote(result.brushes.back().params,
+                    "the bundle goes on past " + DecimalText(kMaxBundlePresets) + " presets; the rest were left out");
             break;
         }
     }

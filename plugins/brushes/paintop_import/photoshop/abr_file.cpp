@@ -87,7 +87,7 @@ bool ReadSampledTips(AbrCursor section, AbrFile& file, std::string& message) {
             return false;
         }
         if (file.tips.size() == kMaxAbrEntries) {
-            message = std::string(kNotAbr) + "it holds more than 4096 sampled tips";
+            message = std::string(kNotAbr) + "it holds more than " + DecimalText(kMaxAbrEntries) + " sampled tips";
             return false;
         }
         const uint64_t end = section.at + length;
@@ -138,7 +138,7 @@ bool ReadPatterns(AbrCursor section, AbrFile& file, std::string& message) {
             return false;
         }
         if (file.patterns.size() == kMaxAbrEntries) {
-            message = std::string(kNotAbr) + "it holds more than 4096 patterns";
+            message = std::string(kNotAbr) + "it holds more than " + DecimalText(kMaxAbrEntries) + " patterns";
             return false;
         }
         const uint64_t end = section.at + length;

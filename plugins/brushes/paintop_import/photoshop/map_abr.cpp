@@ -14,6 +14,9 @@ namespace velmo {
 
 namespace {
 
+// The largest tip a record keeps, "4096 by 4096".
+std::string TipSideText() { return DecimalText(kMaxTipSide) + " by " + DecimalText(kMaxTipSide); }
+
 // What drives a dynamic ("bVTy"), by its number.
 constexpr std::string_view kControlNames[] = {
     "off",          "fade",
@@ -98,9 +101,9 @@ bool TakeTip(AbrImages& images, size_t index, std::string_view name, ImportedBru
     }
     switch (tip.state) {
         case AbrImages::State::TooLarge:
-            AddNote(p, "tip larger than 4096 by 4096 pixels: round dab used");
+            AddNote(p, "tip larger than " + TipSideText() + " pixels: round dab used");
             LogToHost(*images.context,
-                      "tip \"" + std::string(name) + "\" is larger than 4096 by 4096 pixels: round dab used");
+                      "tip \"" + std::string(name) + "\" is larger than " + TipSideText() + " pixels: round dab used");
             break;
         case AbrImages::State::OverBudget:
         case AbrImages::State::Loaded:  // decoded, but past the budget
@@ -347,7 +350,8 @@ void MapAbrFile(ImportContext& context, const AbrFile& file, std::string_view st
     auto next_name = [&] { return std::string(stem) + " " + DecimalText(int64_t(brushes.size()) + 1); };
     auto full = [&] {
         if (brushes.size() < kMaxAbrPresets) return false;
-        AddNote(brushes.back().params, "the file goes on past 4096 brushes; the rest were left out");
+        AddNote(brushes.back().params,
+                "the file goes on past " + DecimalText(kMaxAbrPresets) + " brushes; the rest were left out");
         return true;
     };
     if (file.has_presets) {
