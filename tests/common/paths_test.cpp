@@ -31,6 +31,19 @@ TEST(Paths, NameStemAndExtension) {
     }
 }
 
+// A byte read through a signed char is negative from 0x80 up: the test must
+// still see it as outside ASCII.
+TEST(Paths, IsAsciiStopsAt0x80) {
+    struct Case {
+        std::string_view text;
+        bool ascii;
+    } cases[] = {
+        {"", true},      {"plain name.bmp", true}, {"\x7F", true},
+        {"\x80", false}, {"ab\xFF", false},        {std::string_view("a\0\x81", 3), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsAscii(c.text), c.ascii) << c.text;
+}
+
 TEST(Paths, DecimalText) {
     EXPECT_EQ(DecimalText(12), "12");
     EXPECT_EQ(DecimalText(0), "0");

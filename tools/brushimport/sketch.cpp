@@ -287,7 +287,8 @@ Sketch RenderSketch(const VelmoBrushParams& p, const GreyPlane* tip, const GreyP
             sine = sine * heading_cos + cosine * heading_sin;
             cosine = c;
         }
-        const double throw_off = (2 * scatter_roll - 1) * scatter * diameter;
+        // The record's scatter counts in the dab's radii.
+        const double throw_off = (2 * scatter_roll - 1) * scatter * diameter / 2;
         Dab dab;
         dab.x = point.x - point.direction_y * throw_off;
         dab.y = point.y + point.direction_x * throw_off;

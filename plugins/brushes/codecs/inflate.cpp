@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/byte_order.h"
 #include "common/checksum_policy.h"
 #include "common/file_loading.h"
 
@@ -63,7 +64,8 @@ public:
         if (wrapped_) {
             adler_ = adler32(adler_, output.data(), uInt(produced));
             // The stream ended just after its four-byte trailer.
-            if (status == Z_STREAM_END && !ChecksumAccepted(uint32_t(adler_), ReadTrailer(stream_.next_in - 4))) {
+            if (status == Z_STREAM_END &&
+                !ChecksumAccepted(uint32_t(adler_), ReadBigEndian32({stream_.next_in - 4, 4}, 0))) {
                 return Z_DATA_ERROR;
             }
         }
@@ -71,10 +73,6 @@ public:
     }
 
 private:
-    static uint32_t ReadTrailer(const uint8_t* at) {
-        return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
-    }
-
     z_stream stream_{};
     bool ready_ = false;
     const bool wrapped_;

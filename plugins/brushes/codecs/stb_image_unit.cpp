@@ -7,7 +7,7 @@
 #include <new>
 
 #include "codecs/image_decoders.h"
-#include "common/big_endian.h"
+#include "common/byte_order.h"
 #include "common/file_loading.h"
 
 #define STB_IMAGE_STATIC

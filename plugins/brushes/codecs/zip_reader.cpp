@@ -4,6 +4,7 @@
 
 #include "codecs/crc32.h"
 #include "codecs/inflate.h"
+#include "common/byte_order.h"
 #include "common/checksum_policy.h"
 #include "common/file_loading.h"
 #include "common/import_limits.h"
@@ -29,19 +30,11 @@ constexpr uint16_t kMethodDeflate = 8;
 // allocated.
 constexpr uint64_t kDeflateMaxExpansion = 1032;
 
-// Callers check `at + width <= data.size()` first.
-uint16_t ReadLe16(std::span<const uint8_t> data, uint64_t at) { return uint16_t(data[at] | (data[at + 1] << 8)); }
-
-uint32_t ReadLe32(std::span<const uint8_t> data, uint64_t at) {
-    return uint32_t(data[at]) | (uint32_t(data[at + 1]) << 8) | (uint32_t(data[at + 2]) << 16) |
-           (uint32_t(data[at + 3]) << 24);
-}
-
 // The end record's position within the tail: the last signature, or false.
 bool FindEndRecord(std::span<const uint8_t> tail, uint64_t& position) {
     if (tail.size() < kEndRecordBytes) return false;
     for (uint64_t at = tail.size() - kEndRecordBytes;; --at) {
-        if (ReadLe32(tail, at) == kEndRecordSignature) {
+        if (ReadLittleEndian32(tail, at) == kEndRecordSignature) {
             position = at;
             return true;
         }
@@ -76,12 +69,12 @@ bool ReadZipDirectory(const ByteSource& archive, std::vector<ZipEntry>& entries)
     if (!archive.View(tail_start, length - tail_start, tail_bytes, tail)) return false;
     uint64_t end = 0;
     if (!FindEndRecord(tail, end)) return false;
-    const uint16_t total = ReadLe16(tail, end + 10);
+    const uint16_t total = ReadLittleEndian16(tail, end + 10);
     if (total == 0) return true;
 
     // The records run from the directory's start to the end record at
     // most; a directory that starts within the tail is read from it.
-    const uint64_t start = ReadLe32(tail, end + 16);
+    const uint64_t start = ReadLittleEndian32(tail, end + 16);
     const uint64_t end_record = tail_start + end;
     if (start >= end_record) return false;
     const uint64_t window_end = std::min(end_record, start + kMaxZipDirectoryBytes);
@@ -102,18 +95,18 @@ bool ReadZipDirectory(const ByteSource& archive, std::vector<ZipEntry>& entries)
     uint64_t position = 0;
     for (uint32_t index = 0; index < total; ++index) {
         if (position + kCentralHeaderBytes > window) return false;
-        if (ReadLe32(directory, position) != kCentralHeaderSignature) return false;
-        const uint16_t name_length = ReadLe16(directory, position + 28);
-        const uint16_t extra_length = ReadLe16(directory, position + 30);
-        const uint16_t comment_length = ReadLe16(directory, position + 32);
+        if (ReadLittleEndian32(directory, position) != kCentralHeaderSignature) return false;
+        const uint16_t name_length = ReadLittleEndian16(directory, position + 28);
+        const uint16_t extra_length = ReadLittleEndian16(directory, position + 30);
+        const uint16_t comment_length = ReadLittleEndian16(directory, position + 32);
         if (position + kCentralHeaderBytes + name_length > window) return false;
 
         ZipEntry entry;
-        entry.method = ReadLe16(directory, position + 10);
-        entry.compressed_size = ReadLe32(directory, position + 20);
-        entry.uncompressed_size = ReadLe32(directory, position + 24);
-        entry.crc32 = ReadLe32(directory, position + 16);
-        entry.local_header_offset = ReadLe32(directory, position + 42);
+        entry.method = ReadLittleEndian16(directory, position + 10);
+        entry.compressed_size = ReadLittleEndian32(directory, position + 20);
+        entry.uncompressed_size = ReadLittleEndian32(directory, position + 24);
+        entry.crc32 = ReadLittleEndian32(directory, position + 16);
+        entry.local_header_offset = ReadLittleEndian32(directory, position + 42);
         const uint8_t* name = directory.data() + position + kCentralHeaderBytes;
         entry.name.assign(reinterpret_cast<const char*>(name), name_length);
         entries.push_back(std::move(entry));
@@ -131,10 +124,10 @@ bool LocateZipMember(const ByteSource& archive, const ZipEntry& entry, uint64_t&
     if (header + kLocalHeaderBytes > length || !archive.View(header, kLocalHeaderBytes, header_bytes, local)) {
         return false;
     }
-    if (ReadLe32(local, 0) != kLocalHeaderSignature) return false;
+    if (ReadLittleEndian32(local, 0) != kLocalHeaderSignature) return false;
     // The local name and extra lengths place the data; they may differ
     // from the central directory's.
-    const uint64_t data = header + kLocalHeaderBytes + ReadLe16(local, 26) + ReadLe16(local, 28);
+    const uint64_t data = header + kLocalHeaderBytes + ReadLittleEndian16(local, 26) + ReadLittleEndian16(local, 28);
     if (data + entry.compressed_size > length) return false;
     data_offset = data;
     return true;

@@ -33,6 +33,11 @@ static std::string_view FieldText(const char* field, size_t capacity) {
     return {field, nul ? size_t(static_cast<const char*>(nul) - field) : capacity};
 }
 
+std::string ImagesRunOutNote(std::string_view what, std::string_view name) {
+    return std::string(what) + " \"" + std::string(name) +
+           "\" left out: this file's images run past what one import holds";
+}
+
 std::string_view NotesOf(const VelmoBrushParams& p) { return FieldText(p.notes, sizeof p.notes); }
 
 std::string_view NameOf(const VelmoBrushParams& p) { return FieldText(p.name, sizeof p.name); }

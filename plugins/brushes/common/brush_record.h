@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,10 @@ void ResetBrushParams(VelmoBrushParams& params);
 // earlier note is the same whole line; joined by a line feed; cut at 511
 // bytes.
 void AddNote(VelmoBrushParams& params, std::string_view note);
+
+// The note for a tip or pattern ("what") named `name` that the import's
+// pixel budget had no room left for.
+std::string ImagesRunOutNote(std::string_view what, std::string_view name);
 
 // Stores `name` into the 128-byte name field: at most 127 bytes, cut at a
 // byte count, always NUL-terminated.

@@ -109,4 +109,29 @@ inline constexpr uint64_t kMaxWorkGrowthInputBytes = 536870912;  // 512 MiB
 // 22 bytes of record plus the largest comment.
 inline constexpr uint64_t kMaxZipEndSearch = 65557;
 
+// Procreate's property lists: Brush.archive and brushset.plist, binary or
+// XML.  Real archives are a few KiB of at most a few hundred objects, nest
+// 6 deep in XML, and hold roots of 51 to 219 keys; a set's list names at
+// most a few hundred brushes.  A list larger than the file ceiling, with more
+// objects, a longer string or data, a larger array or dictionary, or deeper
+// nesting is refused.  Binary offsets and object references are 1 to 8
+// bytes, as are the archive's references (UIDs), which must name one of its
+// objects; references followed from one value to the next (a reference to
+// a reference) share the nesting ceiling.
+inline constexpr uint64_t kMaxPropertyListBytes = 16777216;  // 16 MiB
+inline constexpr uint32_t kMaxPropertyListObjects = 262144;
+inline constexpr uint32_t kMaxPropertyListEntries = 65536;
+inline constexpr uint64_t kMaxPropertyListStringBytes = 1048576;  // 1 MiB
+inline constexpr uint32_t kMaxPropertyListDepth = 64;
+inline constexpr uint32_t kMaxPropertyListReferenceBytes = 8;
+
+// What one archive or set list gives the mapping: its texts and curve
+// points in all (an object shared by many keys counts once per key), and
+// the references followed to get them.  A real archive gives a few KiB
+// through a few hundred references.  A curve point's text, "{x, y}", is
+// about 20 bytes; a longer one is no point.
+inline constexpr uint64_t kMaxArchiveFlattenedBytes = 16777216;  // 16 MiB
+inline constexpr uint64_t kMaxArchiveReferencesFollowed = 1048576;
+inline constexpr uint64_t kMaxCurvePointTextBytes = 256;
+
 }  // namespace velmo

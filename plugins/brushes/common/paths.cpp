@@ -1,5 +1,7 @@
 #include "common/paths.h"
 
+#include <algorithm>
+
 namespace velmo {
 
 static size_t LastSeparator(std::string_view path) { return path.find_last_of("/\\"); }
@@ -30,6 +32,10 @@ std::string AsciiLower(std::string_view text) {
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     }
     return out;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::string DecimalText(int64_t value) { return std::to_string(value); }

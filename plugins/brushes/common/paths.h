@@ -21,6 +21,9 @@ std::string FileExtensionOf(std::string_view path);
 // Maps only 'A'..'Z' to 'a'..'z'.
 std::string AsciiLower(std::string_view text);
 
+// Whether every byte is below 0x80 (the empty text is).
+bool IsAscii(std::string_view text);
+
 // Base 10, no padding, leading '-' when negative.
 std::string DecimalText(int64_t value);
 

@@ -63,4 +63,17 @@ bool FileExists(std::string_view utf8_path);
 // not map become what Windows makes of them, so the result is UTF-8.
 std::string AnsiToUtf8(std::string_view ansi_text);
 
+// Stands for the system's ANSI code page wherever a code page is asked for.
+inline constexpr uint32_t kSystemCodePage = 0;
+
+// The number of the system's ANSI code page; where the system has none,
+// 932, which stands in for it as in AnsiToUtf8.
+uint32_t SystemCodePageNumber();
+
+// `text` in `code_page` to UTF-8.  False at a byte sequence the page does
+// not map, or for a page the system does not know; where the system has no
+// code pages of its own, it knows 932 (read as Windows reads it), 936, 949
+// and 950.
+bool CodePageToUtf8(std::string_view text, uint32_t code_page, std::string& utf8);
+
 }  // namespace velmo

@@ -27,6 +27,8 @@ int32_t RunImport(ImportContext& context, const char* path, ImportResult& result
 
 // ---- provided by the frame ---------------------------------------------
 inline constexpr char kOutOfMemoryMessage[] = "the file asked for more memory than a brush could need";
+// The message for a file named by the host that does not open or read.
+inline std::string CouldNotReadMessage(std::string_view path) { return "could not read " + std::string(path); }
 // Anything else thrown out of the body: a fault of the plug-in, not the file.
 inline constexpr char kInternalErrorMessage[] = "the import stopped on an internal error in the plug-in";
 

@@ -20,7 +20,7 @@ namespace {
 // The whole file, or false with the message that says it could not be read.
 bool ReadNamedFile(ImportContext& context, std::string_view path, ByteBuffer& bytes, std::string& message) {
     if (ReadWholeFile(context.work, path, bytes)) return true;
-    message = "could not read " + std::string(path);
+    message = CouldNotReadMessage(path);
     return false;
 }
 
@@ -43,7 +43,7 @@ int32_t ImportAbrFile(ImportContext& context, std::string_view path, std::span<c
                       ImportResult& result, std::string& message) {
     AbrFile file;
     if (!ChargeImportWork(context.work, bytes.size()) || !ReadAbrFile(bytes, file, message)) {
-        if (message.empty()) message = "the file asked for more memory than a brush could need";
+        if (message.empty()) message = kOutOfMemoryMessage;
         return VELMO_ERR_FORMAT;
     }
     MapAbrFile(context, file, FileStemOf(path), result.brushes);
@@ -67,7 +67,7 @@ int32_t ImportKritaBundlePath(ImportContext& context, std::string_view path, Imp
                               std::string& message) {
     ByteSource bundle;
     if (!OpenFileSource(context.work, path, kMaxBundleFileBytes, bundle)) {
-        message = "could not read " + std::string(path);
+        message = CouldNotReadMessage(path);
         return VELMO_ERR_NOT_FOUND;
     }
     return ImportBundle(context, path, std::move(bundle), result, message);

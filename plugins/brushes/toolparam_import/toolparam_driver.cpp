@@ -26,7 +26,7 @@ void EmptyPlanes(ImportedBrush& brush) {
 int32_t ImportToolFile(ImportContext& context, std::string_view path, ImportResult& result, std::string& message) {
     ByteBuffer bytes;
     if (!ReadWholeFile(context.work, path, bytes)) {
-        message = "could not read " + std::string(path);
+        message = CouldNotReadMessage(path);
         return VELMO_ERR_NOT_FOUND;
     }
     const IniDocument document = ParseIni(bytes);

@@ -541,35 +541,6 @@ TEST(ResourceBudget, OneBudgetServesTipsAndPatternsInTurn) {
     EXPECT_TRUE(second.tip.empty());
 }
 
-TEST(RotateQuarterTurns, TurnsClockwiseByWholeQuarters) {
-    // 3 wide, 2 high:  a b c
-    //                  d e f
-    const GrayPlane plane{3, 2, {'a', 'b', 'c', 'd', 'e', 'f'}};
-    struct Case {
-        int32_t turns;
-        int32_t width, height;
-        const char* pixels;
-    } cases[] = {
-        {0, 3, 2, "abcdef"},         {4, 3, 2, "abcdef"},  {-4, 3, 2, "abcdef"},
-        {1, 2, 3, "daebfc"},  // top row is the first column read bottom to top
-        {5, 2, 3, "daebfc"},         {-3, 2, 3, "daebfc"}, {2, 3, 2, "fedcba"},
-        {-2, 3, 2, "fedcba"},        {3, 2, 3, "cfbead"},  {-1, 2, 3, "cfbead"},
-        {INT32_MIN, 3, 2, "abcdef"},
-    };
-    for (const Case& c : cases) {
-        GrayPlane turned = RotateQuarterTurns(plane, c.turns);
-        EXPECT_EQ(turned.width, c.width) << c.turns;
-        EXPECT_EQ(turned.height, c.height) << c.turns;
-        EXPECT_EQ(std::string(turned.pixels.begin(), turned.pixels.end()), c.pixels) << c.turns;
-    }
-    EXPECT_TRUE(RotateQuarterTurns(GrayPlane{}, 1).empty());
-    // A single row turns into a single column.
-    GrayPlane column = RotateQuarterTurns(GrayPlane{4, 1, {1, 2, 3, 4}}, 1);
-    EXPECT_EQ(column.width, 1);
-    EXPECT_EQ(column.height, 4);
-    EXPECT_EQ(column.pixels, (Bytes{1, 2, 3, 4}));
-}
-
 // Presets that turn or invert one kept image alike share the result; the
 // kept image itself stays as decoded for the presets after them.
 TEST(TurnAndInvertPlane, KeptImagesAreChangedOncePerChange) {

@@ -91,7 +91,7 @@ TEST(MapMyPaintBrush, KindFollowsEraserSmudgeAndTimedDabs) {
          {},
          VELMO_KIND_MARKER,
          -1,
-         "MyPaint smudge approximated by marker blending"},
+         "MyPaint smudge approximated by marker blending\nsmudge by pressure dropped"},
         {"light smudge",
          R"("smudge": {"base_value": 0.2, "inputs": {}})",
          {},
@@ -208,7 +208,7 @@ TEST(MapMyPaintBrush, ValuesWithoutACurveInTheRecordAreTakenAtMidPressure) {
     EXPECT_FLOAT_EQ(p.scatter, 1.0f);  // twice 0.5 radii
     EXPECT_FLOAT_EQ(p.size_jitter, float(1 - std::exp(-0.7)));
     EXPECT_FLOAT_EQ(p.spacing, 0.2f);  // 2.5 dabs per radius
-    EXPECT_EQ(NotesOf(p), "hardness by pressure dropped");
+    EXPECT_EQ(NotesOf(p), "hardness by pressure dropped\nscatter by pressure dropped");
 }
 
 TEST(MapMyPaintBrush, AnEllipticalDabKeepsItsRatioAngleAndTurning) {
@@ -268,7 +268,7 @@ TEST(MapMyPaintBrush, EveryDroppedFamilyIsNotedOnceInOrder) {
         "change_color_v": {"base_value": 0, "inputs": {"stroke": [[0, 0], [1, 1]]}},
         "tracking_noise": {"base_value": 0.2, "inputs": {}},
         "slow_tracking": {"base_value": 2, "inputs": {}},
-        "hardness": {"base_value": 0.9, "inputs": {"pressure": [[0, 0], [1, 0.1]], "speed2": [[0, 0], [4, 1]]}},
+        "hardness": {"base_value": 0.9, "inputs": {"pressure": [[0, -0.4], [1, 0.1]], "speed2": [[0, 0], [4, 1]]}},
         "opaque": {"base_value": 1, "inputs": {"custom": [[0, 0], [1, 1]], "tilt_declination": [[0, 0], [90, 1]]}},
         "radius_logarithmic": {"base_value": 2, "inputs": {"speed1": [[0, 0], [4, 1]]}},
         "offset_by_speed": {"base_value": 1, "inputs": {}},
@@ -286,6 +286,117 @@ TEST(MapMyPaintBrush, EveryDroppedFamilyIsNotedOnceInOrder) {
               "pigment colour mixing dropped\n"
               "dab offsets dropped\n"
               "pixel snapping dropped");
+}
+
+TEST(MapMyPaintBrush, ValuesFollowWhatMyPaintComputesForEachDab) {
+    const double e2 = std::exp(2.0);  // the default base radius
+    struct Case {
+        const char* what;
+        std::string settings;
+        float size, hardness, spacing, scatter, size_jitter;
+        const char* notes;
+    } cases[] = {
+        // A fade of r (1 - h) = 0.6 px under a 2 px feather: MyPaint keeps
+        // the optical radius 1.7 and widens the fade to 2 px.
+        {"a thin liner softened by its feather",
+         R"("radius_logarithmic": {"base_value": 0.693147, "inputs": {}},
+            "hardness": {"base_value": 0.7, "inputs": {}}, "anti_aliasing": {"base_value": 2, "inputs": {}})",
+         4.0f, float(0.7 / 2.7), 0.25f, 0.0f, 0.0f, ""},
+        {"a feather the fade already covers", R"("anti_aliasing": {"base_value": 1.4, "inputs": {}})", float(2 * e2),
+         0.8f, 0.25f, 0.0f, 0.0f, ""},
+        // Dabs per basic radius count against the base radius e^2, the dab
+        // at mid pressure being e^1: one dab per 2 e^2 pixels, e times the
+        // dab's diameter; twice a scatter of 0.5 base radii is e dab radii.
+        {"spacing and scatter against the base radius",
+         R"("radius_logarithmic": {"base_value": 2, "inputs": {"pressure": [[0, -2], [1, 0]]}},
+            "dabs_per_actual_radius": {"base_value": 0, "inputs": {}},
+            "dabs_per_basic_radius": {"base_value": 0.5, "inputs": {}},
+            "offset_by_random": {"base_value": 0.5, "inputs": {}})",
+         float(2 * e2), 0.8f, float(std::exp(1.0)), float(std::exp(1.0)), 0.0f, ""},
+        // The brush radius input reads the base radius (2 here): the curve
+        // takes 1.5 off every dab's radius, and no dynamics note.
+        {"a radius set by the brush radius input",
+         R"("radius_logarithmic": {"base_value": 2, "inputs": {"brush_radius": [[0, 0], [4, -3]]}})",
+         float(2 * std::exp(0.5)), 0.8f, 0.25f, 0.0f, 0.0f, ""},
+        // A random input scaling the radius by e^-0.5 to e^1 with radius_by_random
+        // 0.25 on top: the largest dab e^1 up, the smallest e^-1 below it.
+        {"random radius into size jitter",
+         R"("radius_logarithmic": {"base_value": 2, "inputs": {"random": [[0, -0.5], [1, 1]]}},
+            "radius_by_random": {"base_value": 0.25, "inputs": {}})",
+         float(2 * std::exp(3.0)), 0.8f, 0.25f, 0.0f, float(1 - std::exp(-2.0)), ""},
+        {"curves at zero do nothing",
+         R"("hardness": {"base_value": 0.8, "inputs": {"pressure": [[0, 0], [1, 0]], "speed1": [[0, 0], [4, 0]]}},
+            "eraser": {"base_value": 0, "inputs": {"pressure": [[0, 0], [1, 0]]}})",
+         float(2 * e2), 0.8f, 0.25f, 0.0f, 0.0f, ""},
+        {"random roundness and opacity",
+         R"("elliptical_dab_ratio": {"base_value": 2, "inputs": {"random": [[0, 0], [1, 3]]}},
+            "opaque": {"base_value": 1, "inputs": {"random": [[0, -0.5], [1, 0]]}})",
+         float(2 * e2), 0.8f, 0.25f, 0.0f, 0.0f, "roundness jitter dropped\nopacity jitter dropped"},
+        // Scatter from 2 at no pressure to 0 at full: 1 at mid pressure, doubled.
+        {"a crayon's scatter by pressure",
+         R"("offset_by_random": {"base_value": 2, "inputs": {"pressure": [[0, 0], [1, -2]]}})", float(2 * e2), 0.8f,
+         0.25f, 2.0f, 0.0f, "scatter by pressure dropped"},
+        {"a scatter that barely moves",
+         R"("offset_by_random": {"base_value": 1, "inputs": {"pressure": [[0, 0], [1, 0.1]]}})", float(2 * e2), 0.8f,
+         0.25f, 2.1f, 0.0f, ""},
+        {"size jitter and roundness by pressure",
+         R"("radius_by_random": {"base_value": 0, "inputs": {"pressure": [[0, 0], [1, 1]]}},
+            "elliptical_dab_ratio": {"base_value": 2, "inputs": {"pressure": [[0, 0], [1, 2]]}},
+            "elliptical_dab_angle": {"base_value": 0, "inputs": {"pressure": [[0, 0], [1, 40]]}})",
+         float(2 * e2), 0.8f, 0.25f, 0.0f, float(1 - std::exp(-1.0)),
+         "size jitter by pressure dropped\nroundness by pressure dropped\nangle by pressure dropped"},
+    };
+    for (const Case& c : cases) {
+        const VelmoBrushParams p = Map(c.settings).params;
+        EXPECT_FLOAT_EQ(p.size, c.size) << c.what;
+        EXPECT_NEAR(p.hardness, c.hardness, 1e-5) << c.what;
+        EXPECT_FLOAT_EQ(p.spacing, c.spacing) << c.what;
+        EXPECT_FLOAT_EQ(p.scatter, c.scatter) << c.what;
+        EXPECT_FLOAT_EQ(p.size_jitter, c.size_jitter) << c.what;
+        EXPECT_EQ(NotesOf(p), c.notes) << c.what;
+    }
+}
+
+TEST(MapMyPaintBrush, PressureGainScalesThePenBeforeEveryCurve) {
+    // e^0.693 = 2: the multiply curve reaches 1 at half the pen's pressure
+    // and goes on rising past it; the opacity is held at 1.
+    const VelmoBrushParams p = Map(R"("pressure_gain_log": {"base_value": 0.693147, "inputs": {}},
+        "radius_logarithmic": {"base_value": 1, "inputs": {"pressure": [[0, 0], [1, 1]]}})")
+                                   .params;
+    EXPECT_FLOAT_EQ(p.opacity, 1.0f);
+    ASSERT_EQ(p.opacity_curve_count, 3u);
+    EXPECT_NEAR(p.opacity_curve[1][0], 0.5f, 1e-5);
+    EXPECT_NEAR(p.opacity_curve[1][1], 1.0f, 1e-5);
+    EXPECT_FLOAT_EQ(p.opacity_curve[2][1], 1.0f);
+    // The radius curve is read out to 2 at full pressure: e^(1 + 2).
+    EXPECT_NEAR(p.size, 2 * std::exp(3.0), 1e-3);
+    ASSERT_EQ(p.size_curve_count, 3u);
+    EXPECT_NEAR(p.size_curve[1][1], std::exp(-1.0), 1e-5);
+}
+
+TEST(MapMyPaintBrush, SmudgeFollowsItsLargestValueOverPressure) {
+    struct Case {
+        const char* what;
+        std::string settings;
+        uint32_t kind;
+        float blend;
+        const char* notes;
+    } cases[] = {
+        // 1 at no pressure, -1 at full: 0 at mid pressure.
+        {"a knife smudging only when pressed lightly",
+         R"("smudge": {"base_value": 1, "inputs": {"pressure": [[0, 0], [1, -2]]}})", VELMO_KIND_MARKER, 0.0f,
+         "MyPaint smudge approximated by marker blending\nsmudge by pressure dropped"},
+        {"light smudge at most", R"("smudge": {"base_value": 0, "inputs": {"pressure": [[0, 0], [1, 0.4]]}})",
+         VELMO_KIND_BRUSH, -1.0f, "light smudging dropped"},
+        {"no smudge at all", R"("smudge": {"base_value": -1, "inputs": {"pressure": [[0, 0], [1, 0.5]]}})",
+         VELMO_KIND_BRUSH, -1.0f, ""},
+    };
+    for (const Case& c : cases) {
+        const VelmoBrushParams p = Map(c.settings).params;
+        EXPECT_EQ(p.kind, c.kind) << c.what;
+        EXPECT_FLOAT_EQ(p.blend, c.blend) << c.what;
+        EXPECT_EQ(NotesOf(p), c.notes) << c.what;
+    }
 }
 
 // A Krita preset of the MyPaint engine holds the brush as Base64 JSON.
@@ -316,6 +427,24 @@ TEST(MapMyPaintPreset, AKritaMyPaintPresetMapsLikeTheBrushItHolds) {
     EXPECT_EQ(eraser.params.kind, VELMO_KIND_ERASER);
     EXPECT_FLOAT_EQ(eraser.params.size, 30.0f);
     EXPECT_FLOAT_EQ(eraser.params.hardness, 0.4f);
+}
+
+TEST(MapMyPaintPreset, KeysOfPresetsBeforeKrita52ReplaceTheBaseValues) {
+    const std::string json = Json(R"("hardness": {"base_value": 0.4, "inputs": {"pressure": [[0, 0], [1, 0.2]]}},
+        "opaque": {"base_value": 0.2, "inputs": {}}, "offset_by_random": {"base_value": 1, "inputs": {}})");
+    const VelmoBrushParams p = MapKritaPreset({{"MyPaint/json", fixtures::Base64(fixtures::BytesOf(json))},
+                                               {"MyPaint/hardness", "0.6"},
+                                               {"MyPaint/opcity", "0.5"},
+                                               {"MyPaint/Offset", "0.25"}})
+                                   .params;
+    EXPECT_FLOAT_EQ(p.hardness, 0.7f);  // 0.6 and the curve's 0.1 at mid pressure
+    EXPECT_FLOAT_EQ(p.opacity, 0.5f);
+    EXPECT_FLOAT_EQ(p.scatter, 0.5f);
+    const VelmoBrushParams without =
+        MapKritaPreset({{"MyPaint/json", fixtures::Base64(fixtures::BytesOf(json))}}).params;
+    EXPECT_FLOAT_EQ(without.hardness, 0.5f);
+    EXPECT_FLOAT_EQ(without.opacity, 0.2f);
+    EXPECT_FLOAT_EQ(without.scatter, 2.0f);
 }
 
 TEST(MapMyPaintPreset, APresetWhoseBrushDoesNotReadSaysSo) {

@@ -71,6 +71,72 @@ TEST(ReadMyPaintBrush, ReadsBothFormsIntoTheSameSettings) {
     }
 }
 
+TEST(ReadMyPaintBrush, TheTextFormsReadAsMyPaintReadsThem) {
+    struct Case {
+        const char* what;
+        std::string text;
+        Setting setting;
+        double base;
+        std::vector<std::pair<double, double>> pressure;  // the curve read, empty for none
+    } cases[] = {
+        // Version 1: pairs "x y ..." after an unwritten (0, 0), ending at an x of 0.
+        {"a version 1 curve",
+         "# mypaint\nversion 1\nopaque 0.5 | pressure 0.5 0.2 1 1 0 0 0 0\n",
+         Setting::Opaque,
+         0.5,
+         {{0, 0}, {0.5, 0.2}, {1, 1}}},
+        {"no version line is version 1",
+         "# mypaint\nhardness 0.3 | pressure 1 0.5\n",
+         Setting::Hardness,
+         0.3,
+         {{0, 0}, {1, 0.5}}},
+        {"a version line after the settings",
+         "# mypaint\nhardness 0.3 | pressure (0 0), (1 0.5)\nversion 2\n",
+         Setting::Hardness,
+         0.3,
+         {{0, 0}, {1, 0.5}}},
+        // Old names, and the factor MyPaint carries their values over by.
+        {"change_color_s", "#\nversion 2\nchange_color_s 0.25\n", Setting::ChangeColorHsvS, 0.25, {}},
+        {"color_hue",
+         "#\nversion 2\ncolor_hue 90 | pressure (0 0), (1 180)\n",
+         Setting::ChangeColorH,
+         16.0,
+         {{0, 0}, {1, 32}}},
+        {"color_value", "#\nversion 2\ncolor_value 0.5\n", Setting::ChangeColorV, 0.25, {}},
+        {"speed_slowness", "#\nversion 2\nspeed_slowness 0.1\n", Setting::Speed1Slowness, 0.1, {}},
+        {"stroke_treshold", "#\nversion 2\nstroke_treshold 0.2\n", Setting::StrokeThreshold, 0.2, {}},
+        // The text forms have no pixel feather unless they set one.
+        {"no feather", "#\nversion 2\nhardness 0.5\n", Setting::AntiAliasing, 0.0, {}},
+        {"a feather given", "#\nversion 2\nanti_aliasing 2\n", Setting::AntiAliasing, 2.0, {}},
+    };
+    for (const Case& c : cases) {
+        MyPaintBrush brush;
+        std::string message;
+        ASSERT_TRUE(Read(c.text, brush, message)) << c.what << ": " << message;
+        EXPECT_DOUBLE_EQ(brush[c.setting].base, c.base) << c.what;
+        std::vector<std::pair<double, double>> curve;
+        for (const MyPaintPoint& point : brush[c.setting].curve(Input::Pressure)) curve.push_back({point.x, point.y});
+        EXPECT_EQ(curve, c.pressure) << c.what;
+    }
+    // The JSON form keeps MyPaint's feather of one pixel.
+    MyPaintBrush brush;
+    std::string message;
+    ASSERT_TRUE(Read(kJson, brush, message));
+    EXPECT_EQ(brush[Setting::AntiAliasing].base, 1.0);
+}
+
+TEST(ReadMyPaintBrush, NamesAndCountsComeFromOneList) {
+    EXPECT_EQ(MyPaintSettingName(Setting::Opaque), "opaque");
+    EXPECT_EQ(MyPaintSettingName(Setting::PaintMode), "paint_mode");
+    EXPECT_EQ(MyPaintSettingName(Setting::Softness), "softness");
+    EXPECT_EQ(MyPaintInputName(Input::BrushRadius), "brush_radius");
+    MyPaintBrush brush;
+    std::string message;
+    ASSERT_TRUE(Read(R"({"version": 3, "settings": {"softness": {"base_value": 0.4, "inputs": {}}}})", brush, message));
+    EXPECT_EQ(brush[Setting::Softness].base, 0.4);
+    EXPECT_EQ(MyPaintBrush()[Setting::Softness].base, 0.0);
+}
+
 TEST(ReadMyPaintBrush, AGivenMultiplyReplacesItsDefaultCurve) {
     MyPaintBrush brush;
     std::string message;
@@ -143,9 +209,13 @@ TEST(ReadMyPaintBrush, RefusesWhatIsNoBrushWithOneClearMessage) {
         {"over 1 MiB", "{" + std::string(kMaxMyPaintBrushBytes, ' ') + "}",
          "not a MyPaint brush: the file is over 1 MiB"},
         // The text form.
-        {"a comment only", "# nothing else\n", "not a MyPaint brush: the text has no version line"},
-        {"no version line", "# mypaint\nopaque 1\n", "not a MyPaint brush: the text has no version line"},
-        {"text version 1", "# mypaint\nversion 1\n", "MyPaint brush version 1 is not supported"},
+        {"a comment only", "# nothing else\n", "not a MyPaint brush: the text holds no settings"},
+        {"version 1 without settings", "# mypaint\nversion 1\n", "not a MyPaint brush: the text holds no settings"},
+        {"text version 3", "# mypaint\nversion 3\nopaque 1\n", "MyPaint brush version 3 is not supported"},
+        {"a version 1 curve running back", "# mypaint\nversion 1\nopaque 1 | pressure 0.5 1 0.25 0\n",
+         "not a MyPaint brush: a curve's points do not run left to right"},
+        {"a version 1 curve of an odd count", "# mypaint\nopaque 1 | pressure 0.5\n",
+         "not a MyPaint brush: a curve point is not two numbers"},
         {"text version not a number", "# mypaint\nversion two\n", "not a MyPaint brush: the version is not a number"},
         {"a base value not a number", "#\nversion 2\nopaque one\n",
          "not a MyPaint brush: a setting's base value is not a number"},

@@ -25,10 +25,11 @@ std::vector<std::string> g_log;
 void RecordLog(const char* id, const char* message) { g_log.push_back(std::string(id) + "|" + message); }
 const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
 
-// A hard, small MyPaint pen: radius e^1 with a pressure curve, and a speed
-// input that becomes a note.
+// A hard, small MyPaint pen: radius e^1 with a pressure curve, no pixel
+// feather (as the text form has none), and a speed input that becomes a note.
 const std::string kPenJson = R"({"version": 3, "settings": {
   "radius_logarithmic": {"base_value": 1.0, "inputs": {"pressure": [[0, -1], [1, 0]]}},
+  "anti_aliasing": {"base_value": 0.0, "inputs": {}},
   "hardness": {"base_value": 0.95, "inputs": {}},
   "opaque": {"base_value": 1.0, "inputs": {"speed1": [[0, 0], [4, -0.5]]}}}})";
 // The same pen in the older text form.

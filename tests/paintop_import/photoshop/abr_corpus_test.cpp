@@ -120,21 +120,24 @@ TEST(AbrCorpus, DynamicsAndNotesOfTheRichPresets) {
     const VelmoBrushParams& p = rich.brush(0).params;
     EXPECT_EQ(p.size_curve_count, 2u);     // size by pressure, minimum 0
     EXPECT_EQ(p.opacity_curve_count, 2u);  // opacity by pressure
-    EXPECT_FLOAT_EQ(p.scatter, 0.88f);     // 2 x 44 %
+    EXPECT_FLOAT_EQ(p.scatter, 0.44f);     // 44 % of the radius
     EXPECT_FLOAT_EQ(p.texture_strength, 1.0f);
     EXPECT_FLOAT_EQ(p.texture_scale, 0.66f);
     EXPECT_FLOAT_EQ(p.opacity, 1.0f);
     EXPECT_FLOAT_EQ(p.flow, 1.0f);
-    EXPECT_EQ(rich.notes(0), "one-axis scatter thrown in every direction\ntexture mode CBrn applied as plain grain");
+    EXPECT_EQ(rich.notes(0),
+              "one-axis scatter thrown in every direction\ntexture mode CBrn applied as plain grain\n"
+              "texture each tip dropped");
 
     fixtures::SlotImport special((kCorpus / "special.abr").string());
     ASSERT_EQ(special.status, VELMO_OK) << special.message;
     EXPECT_EQ(special.brush(3).params.kind, VELMO_KIND_AIRBRUSH);
-    EXPECT_FLOAT_EQ(special.brush(3).params.scatter, 7.36f);
+    EXPECT_FLOAT_EQ(special.brush(3).params.scatter, 3.68f);
     EXPECT_EQ(special.notes(0), "Photoshop bristle tip drawn as a round dab");
     EXPECT_EQ(special.notes(5),
               "Photoshop erodible or airbrush tip drawn as a round dab\ntexture mode Sbtr applied as plain grain\n"
-              "flow by pen pressure dropped");
+              "texture brightness and contrast dropped\ntexture each tip dropped\n"
+              "texture depth by pen pressure dropped\nflow by pen pressure dropped");
 }
 
 TEST(AbrCorpus, TipsAndPatternsArePixelExact) {

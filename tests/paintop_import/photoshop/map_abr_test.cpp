@@ -213,14 +213,14 @@ TEST_F(MapAbr, Scatter) {
     } cases[] = {
         {"both axes",
          {{"useScatter", AbrBool(true)}, {"bothAxes", AbrBool(true)}, {"scatterDynamics", AbrDynamic(0, 150)}},
-         3.0f,
+         1.5f,
          ""},
         {"one axis, three dabs",
          {{"useScatter", AbrBool(true)},
           {"bothAxes", AbrBool(false)},
           {"Cnt ", AbrDouble(3)},
           {"scatterDynamics", AbrDynamic(0, 44)}},
-         0.88f,
+         0.44f,
          "one-axis scatter thrown in every direction\nscatter count 3: one dab per step"},
         {"switched off", {{"useScatter", AbrBool(false)}, {"scatterDynamics", AbrDynamic(0, 150)}}, 0.0f, ""},
         // A fuzzer's count of 3.4e103 once reached an undefined conversion:
@@ -242,7 +242,7 @@ TEST_F(MapAbr, Scatter) {
          {{"useScatter", AbrBool(true)},
           {"bothAxes", AbrBool(true)},
           {"scatterDynamics", AbrObject("brVr", {{"bVTy", AbrDouble(-1e20)}, {"jitter", AbrPercent(10)}})}},
-         0.2f,
+         0.1f,
          "scatter by control -2147483648 dropped"},
     };
     for (const Case& c : cases) {
@@ -319,6 +319,16 @@ TEST_F(MapAbr, Texture) {
         EXPECT_EQ(import.brush(0).params.texture_strength, 0.0f);
         EXPECT_EQ(import.notes(0), "pattern \"Gray Granite\" is not in the file: no paper texture");
     }
+    {
+        const Import& import = Run({Preset(textured(
+            "paper", "Paper",
+            {{"textureBrightness", AbrLong(15)},
+             {"TxtC", AbrBool(true)},
+             {"textureDepthDynamics", AbrObject("brVr", {{"bVTy", AbrLong(2)}, {"jitter", AbrPercent(10)}})}}))});
+        EXPECT_EQ(import.notes(0),
+                  "texture brightness and contrast dropped\ntexture each tip dropped\n"
+                  "texture depth by pen pressure dropped\ntexture depth jitter dropped");
+    }
 }
 
 TEST_F(MapAbr, KindNamesAndTheNotesForWhatVelmoLacks) {
@@ -338,6 +348,40 @@ TEST_F(MapAbr, KindNamesAndTheNotesForWhatVelmoLacks) {
               "dual brush dropped\ncolour dynamics dropped\nwet edges dropped\nnoise dropped\nbrush pose dropped");
     EXPECT_EQ(import.brush(1).params.kind, VELMO_KIND_BRUSH);
     EXPECT_EQ(import.notes(1), "");
+}
+
+TEST_F(MapAbr, TheToolClassSetsTheKind) {
+    struct Case {
+        const char* tool;
+        uint32_t kind;
+        const char* notes;
+    } cases[] = {
+        {"PbTl", VELMO_KIND_BRUSH, ""},
+        {"ErTl", VELMO_KIND_ERASER, ""},
+        {"SmTl", VELMO_KIND_MARKER, "Photoshop smudge tool painted as marker blending"},
+        {"wetBrushTool", VELMO_KIND_MARKER, "Photoshop mixer brush painted as marker blending"},
+    };
+    for (const Case& c : cases) {
+        const VelmoBrushParams& p = Params({{"toolOptions", AbrObject(c.tool, {{"Opct", AbrLong(100)}})}});
+        EXPECT_EQ(p.kind, c.kind) << c.tool;
+        EXPECT_EQ(NotesOf(p), c.notes) << c.tool;
+    }
+}
+
+TEST_F(MapAbr, HardnessOfEveryTipThatStoresOne) {
+    for (const char* kind : {"computedBrush", "dTips", "sampledBrush"}) {
+        const VelmoBrushParams& p =
+            Params({}, AbrObject(kind, {{"Hrdn", AbrPercent(1)}, {"sampledData", AbrText("tip")}}));
+        EXPECT_FLOAT_EQ(p.hardness, 0.01f) << kind;
+    }
+}
+
+TEST_F(MapAbr, ProjectionAndCountJitterAreNoted) {
+    const VelmoBrushParams& p =
+        Params({{"brushProjection", AbrBool(true)},
+                {"useScatter", AbrBool(true)},
+                {"countDynamics", AbrObject("brVr", {{"bVTy", AbrLong(0)}, {"jitter", AbrPercent(40)}})}});
+    EXPECT_EQ(NotesOf(p), "count jitter dropped\nbrush projection dropped");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
+#include "common/paths.h"
 #include "common/platform.h"
 
 namespace velmo {
@@ -125,9 +127,7 @@ bool FileExists(std::string_view utf8_path) {
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-    bool ascii = true;
-    for (char c : ansi) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ansi.empty() || ascii || ansi.size() > 0x7fffffff) return std::string(ansi);
+    if (IsAscii(ansi) || ansi.size() > 0x7fffffff) return std::string(ansi);
     int units = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), nullptr, 0);
     if (units <= 0) return std::string(ansi);
     std::wstring wide(size_t(units), L'\0');
@@ -139,6 +139,27 @@ std::string AnsiToUtf8(std::string_view ansi) {
     bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out.data(), bytes, nullptr, nullptr);
     out.resize(bytes > 0 ? size_t(bytes) : 0);
     return out;
+}
+
+uint32_t SystemCodePageNumber() { return GetACP(); }
+
+bool CodePageToUtf8(std::string_view text, uint32_t code_page, std::string& utf8) {
+    if (text.size() > size_t(INT_MAX)) return false;
+    const UINT page = code_page == kSystemCodePage ? CP_ACP : UINT(code_page);
+    if (page != CP_ACP && !IsValidCodePage(page)) return false;
+    const int length = int(text.size());
+    int units = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+    if (units <= 0) return false;
+    std::wstring wide(size_t(units), L'\0');
+    units = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), units);
+    if (units <= 0) return false;
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return false;
+    utf8.assign(size_t(bytes), '\0');
+    bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, utf8.data(), bytes, nullptr, nullptr);
+    if (bytes <= 0) return false;
+    utf8.resize(size_t(bytes));
+    return true;
 }
 
 }  // namespace velmo

@@ -7,6 +7,7 @@
 #include "common/import_limits.h"
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "common/plane_operations.h"
 
 namespace velmo {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/big_endian.h"
 #include "common/brush_record.h"
+#include "common/byte_order.h"
 #include "common/file_loading.h"
 
 namespace velmo {
@@ -38,8 +38,5 @@ bool LoadTipImage(WorkAllowance& work, std::string_view file_name, std::span<con
 // the brush's own for a gbr, the first tip's for a gih.  nullopt for any
 // other file, or when that header is not all there.
 std::optional<uint32_t> GimpTipSpacing(std::string_view file_name, std::span<const uint8_t> bytes);
-
-// (77 R + 150 G + 29 B) / 256, truncated.
-inline uint32_t Luma(uint32_t r, uint32_t g, uint32_t b) { return (77 * r + 150 * g + 29 * b) >> 8; }
 
 }  // namespace velmo

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/import_limits.h"
+#include "common/plane_operations.h"
 #include "paintop_import/gimp/gimp_brush.h"
 
 namespace velmo {

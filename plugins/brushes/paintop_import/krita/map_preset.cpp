@@ -7,6 +7,7 @@
 
 #include "common/import_limits.h"
 #include "common/paths.h"
+#include "common/record_curves.h"
 #include "paintop_import/krita/preset_xml.h"
 #include "paintop_import/krita/sensors.h"
 #include "paintop_import/krita/xml_entities.h"
@@ -31,11 +32,6 @@ std::string AttributeText(std::string_view text, std::string_view tag, std::stri
     std::string value;
     FindAttribute(text, tag, attribute, value);
     return value;
-}
-
-std::string ImagesRunOutNote(std::string_view what, std::string_view file_name) {
-    return std::string(what) + " \"" + std::string(file_name) +
-           "\" left out: this file's images run past what one import holds";
 }
 
 uint32_t EngineClass(const PresetSettings& xml, std::string_view engine, VelmoBrushParams& p) {
@@ -303,17 +299,6 @@ void ApplyAutoSpacing(float coefficient, VelmoBrushParams& p) {
         return;
     }
     p.spacing = p.size < 1.0f ? coefficient : coefficient / std::sqrt(p.size);
-}
-
-// Copies the first `count` points into a record curve and zeroes the slots
-// past them, so no stale points follow the count.
-void StoreCurve(const CurvePoints& points, uint32_t count, float (&field)[16][2], uint32_t& field_count) {
-    count = std::min(count, kMaxCurvePointsKept);
-    for (uint32_t i = 0; i < kMaxCurvePointsKept; ++i) {
-        field[i][0] = i < count ? points[i][0] : 0.0f;
-        field[i][1] = i < count ? points[i][1] : 0.0f;
-    }
-    field_count = count;
 }
 
 // Engines that build their opacity and flow options without a switch:

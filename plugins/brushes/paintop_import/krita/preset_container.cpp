@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "codecs/inflate.h"
-#include "common/big_endian.h"
+#include "common/byte_order.h"
 #include "common/file_loading.h"
 #include "common/import_limits.h"
 

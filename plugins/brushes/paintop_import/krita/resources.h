@@ -94,10 +94,6 @@ TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name,
 // grey by plain luminance with alpha ignored.
 bool DecodePatternImage(WorkAllowance& work, std::span<const uint8_t> bytes, GrayPlane& plane);
 
-// The plane turned by `turns` quarter turns clockwise (negative turns go
-// the other way).
-GrayPlane RotateQuarterTurns(const GrayPlane& plane, int32_t turns);
-
 // Turns the plane by `turns` quarter turns clockwise, or inverts it
 // (255 - v).  A plane whose pixels a kept image shares is changed once per
 // import and change, and the presets that change it alike share the result.

@@ -20,21 +20,10 @@ constexpr std::string_view kSensorList = "sensorslist";
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-uint32_t LinearDefault(CurvePoints& points) {
-    points[0][0] = 0.0f;
-    points[0][1] = 0.0f;
-    points[1][0] = 1.0f;
-    points[1][1] = 1.0f;
-    return 2;
-}
-
 }  // namespace
 
 uint32_t ParseCurvePoints(std::string_view text, CurvePoints& points) {
-    struct Point {
-        float x, y;
-    };
-    std::vector<Point> collected;
+    std::vector<CurvePoint> collected;
     size_t start = 0;
     // Reading stops at the cap, so a curve of millions of points costs no
     // more than one of 4096.
@@ -48,24 +37,7 @@ uint32_t ParseCurvePoints(std::string_view text, CurvePoints& points) {
         }
         start = end + 1;
     }
-    const uint64_t n = collected.size();
-    if (n == 0) return 0;
-    if (n <= kMaxCurvePointsKept) {
-        for (uint64_t i = 0; i < n; ++i) {
-            points[i][0] = collected[i].x;
-            points[i][1] = collected[i].y;
-        }
-        return uint32_t(n);
-    }
-    constexpr uint64_t kLastSlot = kMaxCurvePointsKept - 1;
-    for (uint64_t i = 0; i < kMaxCurvePointsKept; ++i) {
-        // round((n - 1) * i / 15) in integers; the quotient is never
-        // exactly a half, so the rounding direction of ties never matters.
-        const uint64_t source = (2 * (n - 1) * i + kLastSlot) / (2 * kLastSlot);
-        points[i][0] = collected[source].x;
-        points[i][1] = collected[source].y;
-    }
-    return kMaxCurvePointsKept;
+    return ThinCurve(collected, points);
 }
 
 SensorCurve FindSensorCurve(std::string_view description, std::string_view id, CurvePoints& points) {
@@ -119,7 +91,7 @@ uint32_t ReadPressureSensor(std::string_view description, CurvePoints& points, b
     if (drawing_angle != nullptr) *drawing_angle = Contains(description, "id=\"drawingangle\"");
     const SensorCurve pressure = FindSensorCurve(description, "pressure", points);
     if (!pressure.present) return 0;
-    return pressure.count > 0 ? pressure.count : LinearDefault(points);
+    return pressure.count > 0 ? pressure.count : SetTwoPointCurve(points, 0.0f);
 }
 
 std::vector<std::string_view> SensorIds(std::string_view description) {

@@ -9,12 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/record_curves.h"
 #include "paintop_import/krita/preset_xml.h"
 
 namespace velmo {
-
-// Sixteen (x, y) points, laid out like the record's curve fields.
-using CurvePoints = float[16][2];
 
 // Reads "x,y;" pieces (at most 4096), thins more than 16 to 16.  Returns
 // the points written; with 0 the array is untouched.

@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "common/import_limits.h"
+#include "common/record_curves.h"
 
 namespace velmo {
 
@@ -33,28 +35,105 @@ double CurveAt(const Curve& curve, double x) {
     return (b.y * (x - a.x) + a.y * (b.x - x)) / (b.x - a.x);
 }
 
-const Curve& PressureCurve(const MyPaintBrush& brush, Setting setting) { return brush[setting].curve(Input::Pressure); }
-
-// The setting's base value, whatever its inputs.
-double Base(const MyPaintBrush& brush, Setting setting) { return brush[setting].base; }
-
-// The setting at `pressure`: its base plus its pressure input's value there.
-double AtPressure(const MyPaintBrush& brush, Setting setting, double pressure) {
-    const Curve& curve = PressureCurve(brush, setting);
-    return brush[setting].base + (curve.empty() ? 0.0 : CurveAt(curve, pressure));
+// Whether a curve changes anything: a curve at 0 everywhere is none.
+bool Moves(const Curve& curve) {
+    return std::any_of(curve.begin(), curve.end(), [](const MyPaintPoint& point) { return point.y != 0.0; });
 }
 
-// The setting at mid pressure, for settings whose pressure input the record
-// has no curve for.
-double AtMidPressure(const MyPaintBrush& brush, Setting setting) { return AtPressure(brush, setting, 0.5); }
-
-// Whether a setting that MyPaint leaves at 0 does anything.
-bool Active(const MyPaintBrush& brush, Setting setting) {
-    return brush[setting].base != 0.0 || brush[setting].HasInputs();
+// The lowest and highest value of a curve over inputs 0 to 1 (the random
+// input's reach); both 0 for no curve.
+std::pair<double, double> SpanOverUnit(const Curve& curve) {
+    if (curve.empty()) return {0.0, 0.0};
+    double low = CurveAt(curve, 0.0), high = low;
+    auto take = [&](double x) {
+        const double y = CurveAt(curve, x);
+        low = std::min(low, y);
+        high = std::max(high, y);
+    };
+    take(1.0);
+    for (const MyPaintPoint& point : curve) {
+        if (point.x > 0.0 && point.x < 1.0) take(point.x);
+    }
+    return {low, high};
 }
 
-bool AnyActive(const MyPaintBrush& brush, std::initializer_list<Setting> settings) {
-    return std::any_of(settings.begin(), settings.end(), [&](Setting s) { return Active(brush, s); });
+// The brush as MyPaint paints it from this record: the preset's values
+// over the file's, and the pen's pressure as the curves read it.
+struct Reading {
+    MyPaintBrush brush;
+    double gain = 1.0;         // the pen's pressure is multiplied by this before any curve reads it
+    double base_radius = 1.0;  // e^(radius_logarithmic's base), in pixels
+
+    const Curve& PressureCurve(Setting setting) const { return brush[setting].curve(Input::Pressure); }
+    const Curve& RandomCurve(Setting setting) const { return brush[setting].curve(Input::Random); }
+    double Base(Setting setting) const { return brush[setting].base; }
+    // The base plus the pressure input's value at the pen's pressure p
+    // (not capped at 1: the curve's last segment goes on).
+    double At(Setting setting, double pen_pressure) const {
+        const Curve& curve = PressureCurve(setting);
+        return brush[setting].base + (curve.empty() ? 0.0 : CurveAt(curve, pen_pressure * gain));
+    }
+    // The value at mid pressure, for settings the record holds as one number.
+    double Mid(Setting setting) const { return At(setting, 0.5); }
+    // The pen pressures where the curves of `settings` can bend: both ends
+    // and every point a pen reaches.
+    std::vector<double> Pressures(std::initializer_list<Setting> settings) const {
+        std::vector<double> pressures = {0.0, 1.0};
+        for (Setting setting : settings) {
+            for (const MyPaintPoint& point : PressureCurve(setting)) {
+                const double pen = point.x / gain;
+                if (pen > 0.0 && pen < 1.0) pressures.push_back(pen);
+            }
+        }
+        std::sort(pressures.begin(), pressures.end());
+        pressures.erase(std::unique(pressures.begin(), pressures.end()), pressures.end());
+        return pressures;
+    }
+    // How far the pen's pressure moves a setting over 0..1, its value held
+    // to low..high as MyPaint holds it where it uses it.
+    double PressureSwing(Setting setting, double low, double high) const {
+        if (PressureCurve(setting).empty()) return 0.0;
+        double least = high, most = low;
+        for (double pressure : Pressures({setting})) {
+            const double value = std::clamp(At(setting, pressure), low, high);
+            least = std::min(least, value);
+            most = std::max(most, value);
+        }
+        return most - least;
+    }
+    // Whether a setting that MyPaint leaves at 0 does anything.
+    bool Active(Setting setting) const { return brush[setting].base != 0.0 || brush[setting].HasInputs(); }
+    bool AnyActive(std::initializer_list<Setting> settings) const {
+        return std::any_of(settings.begin(), settings.end(), [&](Setting s) { return Active(s); });
+    }
+};
+
+double ClampRadius(double radius) {
+    return std::clamp(std::isnan(radius) ? kMinRadius : radius, kMinRadius, kMaxRadius);
+}
+
+Reading Read(const MyPaintBrush& source, const MyPaintPresetOverrides& overrides) {
+    Reading reading;
+    MyPaintBrush& brush = reading.brush;
+    brush = source;
+    if (overrides.diameter) brush[Setting::RadiusLogarithmic].base = std::log(*overrides.diameter / 2.0);
+    if (overrides.hardness) brush[Setting::Hardness].base = *overrides.hardness;
+    if (overrides.opacity) brush[Setting::Opaque].base = *overrides.opacity;
+    if (overrides.offset) brush[Setting::OffsetByRandom].base = *overrides.offset;
+    const double base_log_radius = brush[Setting::RadiusLogarithmic].base;
+    reading.base_radius = ClampRadius(std::exp(base_log_radius));
+    reading.gain = std::exp(brush[Setting::PressureGainLog].base);
+    for (MyPaintSettingValue& setting : brush.settings) {
+        // The brush radius input is the base radius, the same for every
+        // dab: its curve only moves the setting's base.
+        Curve& by_radius = setting.inputs[size_t(Input::BrushRadius)];
+        if (!by_radius.empty()) setting.base += CurveAt(by_radius, base_log_radius);
+        by_radius.clear();
+        for (Curve& curve : setting.inputs) {
+            if (!Moves(curve)) curve.clear();
+        }
+    }
+    return reading;
 }
 
 // The value, or `fallback` when it does not fit a float.
@@ -66,19 +145,14 @@ float FloatOr(double value, float fallback) {
 float Clamp01(double value) { return float(std::clamp(value, 0.0, 1.0)); }
 
 // Stores points into a record curve, thinned to 16 by the rule Krita's
-// curves follow (point round(i (n - 1) / 15) for slot i), zeroing the slots
-// past them.
-void StoreCurve(const std::vector<MyPaintPoint>& points, float (&field)[16][2], uint32_t& count) {
-    const uint64_t n = points.size();
-    count = uint32_t(std::min<uint64_t>(n, kMaxCurvePointsKept));
-    constexpr uint64_t kLastSlot = kMaxCurvePointsKept - 1;
-    for (uint32_t i = 0; i < kMaxCurvePointsKept; ++i) {
-        MyPaintPoint point{0, 0};
-        if (i < count)
-            point = n <= kMaxCurvePointsKept ? points[i] : points[(2 * (n - 1) * i + kLastSlot) / (2 * kLastSlot)];
-        field[i][0] = FloatOr(point.x, 0.0f);
-        field[i][1] = FloatOr(point.y, 0.0f);
-    }
+// curves follow, zeroing the slots past them.  A coordinate that does not
+// fit a float is stored as 0.
+void StoreNarrowedCurve(const std::vector<MyPaintPoint>& points, float (&field)[16][2], uint32_t& count) {
+    std::vector<CurvePoint> narrowed;
+    narrowed.reserve(points.size());
+    for (const MyPaintPoint& point : points) narrowed.push_back({FloatOr(point.x, 0.0f), FloatOr(point.y, 0.0f)});
+    CurvePoints thinned{};
+    StoreCurve(thinned, ThinCurve(narrowed, thinned), field, count);
 }
 
 // Whether the curve turns the dab with the stroke's direction one to one:
@@ -92,84 +166,106 @@ bool FollowsOneToOne(const Curve& curve) {
     return true;
 }
 
-void MapKind(const MyPaintBrush& source, const MyPaintPresetOverrides& overrides, VelmoBrushParams& p) {
-    const double smudge = AtMidPressure(source, Setting::Smudge);
-    if (overrides.eraser_mode || Base(source, Setting::Eraser) > 0.9) {
+void MapKind(const Reading& source, const MyPaintPresetOverrides& overrides, VelmoBrushParams& p) {
+    if (overrides.eraser_mode || source.Base(Setting::Eraser) > 0.9) {
         p.kind = VELMO_KIND_ERASER;
         return;
     }
+    // MyPaint smudges wherever the value is above 0, at most fully: the
+    // kind follows the most the pen's pressure brings.
+    double smudge = 0.0;
+    for (double pressure : source.Pressures({Setting::Smudge}))
+        smudge = std::max(smudge, std::min(1.0, source.At(Setting::Smudge, pressure)));
     if (smudge >= 0.5) {
         p.kind = VELMO_KIND_MARKER;
     } else {
         if (smudge > 0.0) AddNote(p, "light smudging dropped");
-        const double rate = Base(source, Setting::DabsPerSecond);
+        const double rate = source.Base(Setting::DabsPerSecond);
         p.kind = rate > 0.0 ? VELMO_KIND_AIRBRUSH : VELMO_KIND_BRUSH;
         if (rate > 0.0) p.airbrush_rate = FloatOr(rate, -1.0f);
     }
-    if (Base(source, Setting::Eraser) > 0.0 || source[Setting::Eraser].HasInputs()) {
-        AddNote(p, "partial erasing dropped");
-    }
+    if (source.Active(Setting::Eraser)) AddNote(p, "partial erasing dropped");
 }
 
-void MapSize(const MyPaintBrush& source, const MyPaintPresetOverrides& overrides, VelmoBrushParams& p) {
-    const Curve& curve = PressureCurve(source, Setting::RadiusLogarithmic);
-    double largest = 0.0;  // m: the most the pressure input adds
+void MapSize(const Reading& source, VelmoBrushParams& p) {
+    const Curve& curve = source.PressureCurve(Setting::RadiusLogarithmic);
+    const std::vector<double> pressures = source.Pressures({Setting::RadiusLogarithmic});
+    double largest = 0.0;  // the most the pressure input adds over the pen's pressures
     if (!curve.empty()) {
-        largest = std::max_element(curve.begin(), curve.end(), [](auto& a, auto& b) { return a.y < b.y; })->y;
+        largest = -HUGE_VAL;
+        for (double pressure : pressures) largest = std::max(largest, CurveAt(curve, pressure * source.gain));
     }
-    const double base_size =
-        overrides.diameter ? *overrides.diameter : 2.0 * std::exp(Base(source, Setting::RadiusLogarithmic));
-    const double size = base_size * std::exp(largest);
-    p.size = float(std::clamp(std::isnan(size) ? 2 * kMinRadius : size, 2 * kMinRadius, 2 * kMaxRadius));
+    // The random input scales every dab between e^low and e^high; the
+    // record's size is the largest, its jitter the way down to the smallest
+    // (with radius_by_random's spread of two standard deviations below).
+    const auto [random_low, random_high] = SpanOverUnit(source.RandomCurve(Setting::RadiusLogarithmic));
+    const double size = 2.0 * std::exp(source.Base(Setting::RadiusLogarithmic) + largest + random_high);
+    p.size = float(2.0 * ClampRadius(size / 2.0));
+    const double spread = std::fabs(source.Mid(Setting::RadiusByRandom));
+    p.size_jitter = Clamp01(1.0 - std::exp(random_low - random_high - 2.0 * spread));
     if (curve.empty()) return;
     std::vector<MyPaintPoint> factors;
-    for (const MyPaintPoint& point : curve) factors.push_back({point.x, std::exp(point.y - largest)});
-    StoreCurve(factors, p.size_curve, p.size_curve_count);
+    for (double pressure : pressures)
+        factors.push_back({pressure, std::exp(CurveAt(curve, pressure * source.gain) - largest)});
+    StoreNarrowedCurve(factors, p.size_curve, p.size_curve_count);
 }
 
-void MapOpacity(const MyPaintBrush& source, VelmoBrushParams& p) {
-    const Curve& opaque = PressureCurve(source, Setting::Opaque);
-    const Curve& multiply = PressureCurve(source, Setting::OpaqueMultiply);
-    // The pen's pressures where the product can bend: both ends and every
-    // point of either curve that a pen reaches.
-    std::vector<double> pressures = {0.0, 1.0};
-    for (const Curve* curve : {&opaque, &multiply}) {
-        for (const MyPaintPoint& point : *curve) {
-            if (point.x > 0.0 && point.x < 1.0) pressures.push_back(point.x);
-        }
-    }
-    std::sort(pressures.begin(), pressures.end());
-    pressures.erase(std::unique(pressures.begin(), pressures.end()), pressures.end());
-
+void MapOpacity(const Reading& source, VelmoBrushParams& p) {
+    const bool curved =
+        !source.PressureCurve(Setting::Opaque).empty() || !source.PressureCurve(Setting::OpaqueMultiply).empty();
     std::vector<MyPaintPoint> values;
     double opacity = 0.0;
-    for (double pressure : pressures) {
-        const double f = std::max(0.0, AtPressure(source, Setting::Opaque, pressure)) *
-                         AtPressure(source, Setting::OpaqueMultiply, pressure);
+    for (double pressure : source.Pressures({Setting::Opaque, Setting::OpaqueMultiply})) {
+        const double f =
+            std::max(0.0, source.At(Setting::Opaque, pressure)) * source.At(Setting::OpaqueMultiply, pressure);
         values.push_back({pressure, std::clamp(std::isnan(f) ? 0.0 : f, 0.0, 1.0)});
         opacity = std::max(opacity, values.back().y);
     }
     p.opacity = float(opacity);
-    if ((!opaque.empty() || !multiply.empty()) && opacity > 0.0) {
+    if (curved && opacity > 0.0) {
         for (MyPaintPoint& point : values) point.y /= opacity;
-        StoreCurve(values, p.opacity_curve, p.opacity_curve_count);
+        StoreNarrowedCurve(values, p.opacity_curve, p.opacity_curve_count);
     }
 
     // MyPaint thins each dab's alpha so that the dabs piled on one pixel
     // add up to the opacity; the linearize setting says how far.
     const double dabs =
-        std::max(1.0, 2.0 * (Base(source, Setting::DabsPerActualRadius) + Base(source, Setting::DabsPerBasicRadius)));
-    const double piled = 1.0 + Base(source, Setting::OpaqueLinearize) * (dabs - 1.0);
+        std::max(1.0, 2.0 * (source.Base(Setting::DabsPerActualRadius) + source.Base(Setting::DabsPerBasicRadius)));
+    const double piled = 1.0 + source.Base(Setting::OpaqueLinearize) * (dabs - 1.0);
     p.flow = opacity >= 1.0 ? 1.0f : Clamp01(FloatOr(1.0 - std::pow(1.0 - opacity, 1.0 / piled), 1.0f));
 }
 
-void MapSpacing(const MyPaintBrush& source, VelmoBrushParams& p) {
-    const double per_radius = Base(source, Setting::DabsPerActualRadius) + Base(source, Setting::DabsPerBasicRadius);
+// MyPaint softens a dab whose fade is narrower than the anti-aliasing
+// width, keeping its optical radius (half-way into the fade): the fade
+// becomes that width and the hardness follows.
+void MapHardness(const Reading& source, VelmoBrushParams& p) {
+    double hardness = std::clamp(source.Mid(Setting::Hardness), 0.0, 1.0);
+    const double radius = source.base_radius;
+    const double fade = source.Mid(Setting::AntiAliasing);
+    if (radius * (1.0 - hardness) < fade) {
+        const double optical = radius - (1.0 - hardness) * radius / 2.0;
+        hardness = std::clamp((optical - fade / 2.0) / (optical + fade / 2.0), 0.0, 1.0);
+    }
+    p.hardness = FloatOr(hardness, 0.0f);
+}
+
+// MyPaint counts dabs per actual radius against the dab's radius and dabs
+// per basic radius against the base radius; the record's spacing is the
+// distance between dabs at mid pressure as a share of the dab's diameter
+// there.  Its scatter counts in the same dab's radii.
+void MapSpacingAndScatter(const Reading& source, VelmoBrushParams& p) {
+    const double radius = ClampRadius(std::exp(source.Mid(Setting::RadiusLogarithmic)));
+    const double base_share = source.base_radius / radius;
+    const double per_radius =
+        source.Base(Setting::DabsPerActualRadius) + source.Base(Setting::DabsPerBasicRadius) / base_share;
     if (per_radius > 0.0) {
         p.spacing = FloatOr(1.0 / (2.0 * per_radius), -1.0f);
     } else if (p.kind != VELMO_KIND_AIRBRUSH) {
         AddNote(p, "time-based dabs dropped");
     }
+    // MyPaint throws dabs with a standard deviation of this many base
+    // radii; twice that reaches most of them.
+    p.scatter = FloatOr(2.0 * std::max(0.0, source.Mid(Setting::OffsetByRandom)) * base_share, 0.0f);
 }
 
 // MyPaint turns the dab's long axis from the horizontal, clockwise as seen
@@ -183,46 +279,73 @@ float RecordAngle(double mypaint_degrees) {
 }
 
 // Returns whether the direction input became follow_stroke.
-bool MapEllipse(const MyPaintBrush& source, VelmoBrushParams& p) {
+bool MapEllipse(const Reading& source, VelmoBrushParams& p) {
     p.angle_jitter = 0.0f;
-    const double ratio = AtMidPressure(source, Setting::EllipticalDabRatio);
+    const double ratio = source.Mid(Setting::EllipticalDabRatio);
     if (!(ratio > 1.0)) return false;
     p.roundness = FloatOr(1.0 / ratio, 1.0f);
-    p.angle = RecordAngle(AtMidPressure(source, Setting::EllipticalDabAngle));
-    const MyPaintSettingValue& angle = source[Setting::EllipticalDabAngle];
-    const Curve& random = angle.curve(Input::Random);
-    if (!random.empty()) {
-        const auto [low, high] =
-            std::minmax_element(random.begin(), random.end(), [](auto& a, auto& b) { return a.y < b.y; });
-        p.angle_jitter = Clamp01(FloatOr((high->y - low->y) / 360.0, 0.0f));
-    }
-    if (!FollowsOneToOne(angle.curve(Input::Direction))) return false;
+    p.angle = RecordAngle(source.Mid(Setting::EllipticalDabAngle));
+    const auto [low, high] = SpanOverUnit(source.RandomCurve(Setting::EllipticalDabAngle));
+    p.angle_jitter = Clamp01(FloatOr((high - low) / 360.0, 0.0f));
+    if (!FollowsOneToOne(source.brush[Setting::EllipticalDabAngle].curve(Input::Direction))) return false;
     p.follow_stroke = 1;
     return true;
 }
 
-void MapSmudge(const MyPaintBrush& source, VelmoBrushParams& p) {
-    p.blend = Clamp01(AtMidPressure(source, Setting::Smudge));
-    p.persistence = Clamp01(AtMidPressure(source, Setting::SmudgeLength));
+void MapSmudge(const Reading& source, VelmoBrushParams& p) {
+    p.blend = Clamp01(source.Mid(Setting::Smudge));
+    p.persistence = Clamp01(source.Mid(Setting::SmudgeLength));
     AddNote(p, "MyPaint smudge approximated by marker blending");
 }
 
-bool UsesInput(const MyPaintBrush& source, std::initializer_list<Input> inputs, bool skip_angle,
-               bool skip_angle_direction) {
+bool UsesInput(const Reading& source, std::initializer_list<Input> inputs, bool skip_angle, bool skip_angle_direction) {
     for (size_t s = 0; s < kMyPaintSettingCount; ++s) {
         const bool angle = s == size_t(Setting::EllipticalDabAngle);
         if (angle && skip_angle) continue;
         for (Input input : inputs) {
             if (angle && skip_angle_direction && input == Input::Direction) continue;
-            if (!source.settings[s].curve(input).empty()) return true;
+            if (!source.brush.settings[s].curve(input).empty()) return true;
         }
     }
     return false;
 }
 
-void NoteDropped(const MyPaintBrush& source, bool round_dab, bool follows_stroke, VelmoBrushParams& p) {
+// A setting the record holds as one number, the name the note gives it,
+// the range MyPaint holds it to and the span of that range a pen must move
+// it by for the note: a tenth of the range libmypaint's editor offers
+// (MyPaint's original 0 to 2 for the scatter, which real brushes keep to,
+// rather than today's 25 for extreme jitter).
+struct PressureHeld {
+    Setting setting;
+    std::string_view name;
+    double low, high, range;
+};
+
+void NotePressureHeld(const Reading& source, bool elliptical, VelmoBrushParams& p) {
+    const bool marker = p.kind == VELMO_KIND_MARKER;
+    const PressureHeld held[] = {
+        {Setting::Hardness, "hardness", 0.0, 1.0, 1.0},
+        {Setting::OffsetByRandom, "scatter", 0.0, HUGE_VAL, 2.0},
+        {Setting::RadiusByRandom, "size jitter", 0.0, HUGE_VAL, 1.5},
+        {Setting::EllipticalDabRatio, "roundness", 1.0, HUGE_VAL, 9.0},
+        {Setting::EllipticalDabAngle, "angle", -HUGE_VAL, HUGE_VAL, 180.0},
+        {Setting::Smudge, "smudge", 0.0, 1.0, 1.0},
+        {Setting::SmudgeLength, "smudge length", 0.0, 1.0, 1.0},
+    };
+    for (const PressureHeld& h : held) {
+        if (h.setting == Setting::EllipticalDabAngle && !elliptical) continue;
+        if ((h.setting == Setting::Smudge || h.setting == Setting::SmudgeLength) && !marker) continue;
+        if (source.PressureSwing(h.setting, h.low, h.high) > h.range / 10.0)
+            AddNote(p, std::string(h.name) + " by pressure dropped");
+    }
+    if (!source.RandomCurve(Setting::EllipticalDabRatio).empty()) AddNote(p, "roundness jitter dropped");
+    if (!source.RandomCurve(Setting::Opaque).empty() || !source.RandomCurve(Setting::OpaqueMultiply).empty())
+        AddNote(p, "opacity jitter dropped");
+}
+
+void NoteDropped(const Reading& source, bool round_dab, bool follows_stroke, VelmoBrushParams& p) {
     // The angle of a round dab changes nothing, so its inputs drop nothing.
-    if (UsesInput(source, {Input::Speed1, Input::Speed2}, round_dab, false) || Active(source, Setting::OffsetBySpeed)) {
+    if (UsesInput(source, {Input::Speed1, Input::Speed2}, round_dab, false) || source.Active(Setting::OffsetBySpeed)) {
         AddNote(p, "speed dynamics dropped");
     }
     if (UsesInput(source,
@@ -233,27 +356,31 @@ void NoteDropped(const MyPaintBrush& source, bool round_dab, bool follows_stroke
     }
     if (UsesInput(source,
                   {Input::Stroke, Input::Direction, Input::DirectionAngle, Input::Custom, Input::GridMapX,
-                   Input::GridMapY, Input::ViewZoom, Input::BrushRadius},
+                   Input::GridMapY, Input::ViewZoom},
                   round_dab, follows_stroke)) {
         AddNote(p, "stroke, direction and custom dynamics dropped");
     }
-    if (!PressureCurve(source, Setting::Hardness).empty()) AddNote(p, "hardness by pressure dropped");
-    if (AnyActive(source, {Setting::SlowTracking, Setting::SlowTrackingPerDab})) AddNote(p, "stroke smoothing dropped");
-    if (Active(source, Setting::TrackingNoise)) AddNote(p, "tracking noise dropped");
-    if (AnyActive(source, {Setting::ChangeColorH, Setting::ChangeColorL, Setting::ChangeColorHslS,
-                           Setting::ChangeColorV, Setting::ChangeColorHsvS})) {
+    // An elliptical dab somewhere over the pen's pressure has an angle worth noting.
+    double most_ratio = 0.0;
+    for (double pressure : source.Pressures({Setting::EllipticalDabRatio}))
+        most_ratio = std::max(most_ratio, source.At(Setting::EllipticalDabRatio, pressure));
+    NotePressureHeld(source, most_ratio > 1.0, p);
+    if (source.AnyActive({Setting::SlowTracking, Setting::SlowTrackingPerDab})) AddNote(p, "stroke smoothing dropped");
+    if (source.Active(Setting::TrackingNoise)) AddNote(p, "tracking noise dropped");
+    if (source.AnyActive({Setting::ChangeColorH, Setting::ChangeColorL, Setting::ChangeColorHslS, Setting::ChangeColorV,
+                          Setting::ChangeColorHsvS})) {
         AddNote(p, "colour changes along the stroke dropped");
     }
-    if (AnyActive(source, {Setting::LockAlpha, Setting::Colorize, Setting::Posterize})) {
+    if (source.AnyActive({Setting::LockAlpha, Setting::Colorize, Setting::Posterize})) {
         AddNote(p, "lock alpha, colorize and posterize dropped");
     }
-    if (AtMidPressure(source, Setting::PaintMode) > 0.0) AddNote(p, "pigment colour mixing dropped");
-    if (AnyActive(source, {Setting::OffsetX, Setting::OffsetY, Setting::OffsetAngle, Setting::OffsetAngleAsc,
-                           Setting::OffsetAngleView, Setting::OffsetAngle2, Setting::OffsetAngle2Asc,
-                           Setting::OffsetAngle2View})) {
+    if (source.Mid(Setting::PaintMode) > 0.0) AddNote(p, "pigment colour mixing dropped");
+    if (source.AnyActive({Setting::OffsetX, Setting::OffsetY, Setting::OffsetAngle, Setting::OffsetAngleAsc,
+                          Setting::OffsetAngleView, Setting::OffsetAngle2, Setting::OffsetAngle2Asc,
+                          Setting::OffsetAngle2View})) {
         AddNote(p, "dab offsets dropped");
     }
-    if (Active(source, Setting::SnapToPixel)) AddNote(p, "pixel snapping dropped");
+    if (source.Active(Setting::SnapToPixel)) AddNote(p, "pixel snapping dropped");
 }
 
 }  // namespace
@@ -263,19 +390,16 @@ void MapMyPaintBrush(const MyPaintBrush& source, std::string_view name, const My
     VelmoBrushParams& p = brush.params;
     ResetBrushParams(p);
     StoreName(p, name);
-    MapKind(source, overrides, p);
-    MapSize(source, overrides, p);
-    MapOpacity(source, p);
-    p.hardness = Clamp01(AtMidPressure(source, Setting::Hardness));
-    MapSpacing(source, p);
-    const bool follows_stroke = MapEllipse(source, p);
-    const bool round_dab = !(AtMidPressure(source, Setting::EllipticalDabRatio) > 1.0);
-    // MyPaint throws dabs with a standard deviation of this many radii;
-    // doubled, it counts in the units of Krita's scatter, as the record does.
-    p.scatter = FloatOr(2.0 * std::max(0.0, AtMidPressure(source, Setting::OffsetByRandom)), 0.0f);
-    p.size_jitter = Clamp01(1.0 - std::exp(-2.0 * std::max(0.0, AtMidPressure(source, Setting::RadiusByRandom))));
-    if (p.kind == VELMO_KIND_MARKER) MapSmudge(source, p);
-    NoteDropped(source, round_dab, follows_stroke, p);
+    const Reading reading = Read(source, overrides);
+    MapKind(reading, overrides, p);
+    MapSize(reading, p);
+    MapOpacity(reading, p);
+    MapHardness(reading, p);
+    MapSpacingAndScatter(reading, p);
+    const bool follows_stroke = MapEllipse(reading, p);
+    const bool round_dab = !(reading.Mid(Setting::EllipticalDabRatio) > 1.0);
+    if (p.kind == VELMO_KIND_MARKER) MapSmudge(reading, p);
+    NoteDropped(reading, round_dab, follows_stroke, p);
 }
 
 void MapMyPaintPreset(const PresetSettings& xml, std::string_view name, ImportedBrush& brush) {
@@ -289,7 +413,16 @@ void MapMyPaintPreset(const PresetSettings& xml, std::string_view name, Imported
     if (!read) source = MyPaintBrush();
     MyPaintPresetOverrides overrides;
     const float diameter = ReadParamNumber(xml, "MyPaint/diameter", -1.0f);
-    if (diameter > 0.0f) overrides.diameter = diameter;
+    if (diameter > 0.0f && std::isfinite(diameter)) overrides.diameter = diameter;
+    // Presets saved before Krita 5.2 keep these beside the brush, and
+    // Krita sets them over its base values.
+    auto take = [&](std::string_view key, std::optional<double>& value) {
+        const float number = ReadParamNumber(xml, key, NAN);
+        if (std::isfinite(number)) value = number;
+    };
+    take("MyPaint/hardness", overrides.hardness);
+    take("MyPaint/opcity", overrides.opacity);
+    take("MyPaint/Offset", overrides.offset);
     overrides.eraser_mode = ReadParamBool(xml, "EraserMode", false);
     MapMyPaintBrush(source, name, overrides, brush);
     if (!read) AddNote(brush.params, "its MyPaint settings could not be read: MyPaint's defaults used");

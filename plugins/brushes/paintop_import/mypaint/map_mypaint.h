@@ -12,10 +12,14 @@
 
 namespace velmo {
 
-// What a Krita preset of the MyPaint engine sets beside the brush it holds.
+// What a Krita preset of the MyPaint engine sets beside the brush it holds;
+// each value given replaces the brush's own base value, as Krita sets it.
 struct MyPaintPresetOverrides {
     std::optional<double> diameter;  // replaces 2 exp(base radius) as the size before pressure
     bool eraser_mode = false;        // makes the brush an eraser
+    std::optional<double> hardness;  // "MyPaint/hardness": the hardness
+    std::optional<double> opacity;   // "MyPaint/opcity": opaque
+    std::optional<double> offset;    // "MyPaint/Offset": offset_by_random
 };
 
 // Never fails.  The brush has no tip or texture plane: Velmo draws its own

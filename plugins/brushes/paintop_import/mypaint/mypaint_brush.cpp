@@ -20,9 +20,9 @@ std::string MoreThan(std::string_view what, uint64_t limit, std::string_view uni
 constexpr std::string_view kNotMyPaint = "not a MyPaint brush: ";
 
 constexpr std::string_view kInputNames[kMyPaintInputCount] = {
-    "pressure",          "speed1",         "speed2",    "random",          "stroke",          "direction",
-    "tilt_declination",  "tilt_ascension", "custom",    "direction_angle", "attack_angle",    "tilt_declinationx",
-    "tilt_declinationy", "gridmap_x",      "gridmap_y", "viewzoom",        "barrel_rotation", "brush_radius",
+#define VELMO_MYPAINT_INPUT_NAME(code, name) name,
+    VELMO_MYPAINT_INPUTS(VELMO_MYPAINT_INPUT_NAME)
+#undef VELMO_MYPAINT_INPUT_NAME
 };
 
 struct SettingEntry {
@@ -30,76 +30,10 @@ struct SettingEntry {
     double default_value;
 };
 
-// libmypaint's settings table: each name and the value it takes when a file
-// leaves it out.  The pigment mode is the exception: brushes written before
-// it existed (most of them) leave it out and mix colours as light does, so
-// an absent mode reads as 0, as MyPaint reads those brushes, rather than
-// the library's 1.
 constexpr SettingEntry kSettings[kMyPaintSettingCount] = {
-    {"opaque", 1.0},
-    {"opaque_multiply", 0.0},
-    {"opaque_linearize", 0.9},
-    {"radius_logarithmic", 2.0},
-    {"hardness", 0.8},
-    {"anti_aliasing", 1.0},
-    {"dabs_per_basic_radius", 0.0},
-    {"dabs_per_actual_radius", 2.0},
-    {"dabs_per_second", 0.0},
-    {"gridmap_scale", 0.0},
-    {"gridmap_scale_x", 1.0},
-    {"gridmap_scale_y", 1.0},
-    {"radius_by_random", 0.0},
-    {"speed1_slowness", 0.04},
-    {"speed2_slowness", 0.8},
-    {"speed1_gamma", 4.0},
-    {"speed2_gamma", 4.0},
-    {"offset_by_random", 0.0},
-    {"offset_y", 0.0},
-    {"offset_x", 0.0},
-    {"offset_angle", 0.0},
-    {"offset_angle_asc", 0.0},
-    {"offset_angle_view", 0.0},
-    {"offset_angle_2", 0.0},
-    {"offset_angle_2_asc", 0.0},
-    {"offset_angle_2_view", 0.0},
-    {"offset_angle_adj", 0.0},
-    {"offset_multiplier", 0.0},
-    {"offset_by_speed", 0.0},
-    {"offset_by_speed_slowness", 1.0},
-    {"slow_tracking", 0.0},
-    {"slow_tracking_per_dab", 0.0},
-    {"tracking_noise", 0.0},
-    {"color_h", 0.0},
-    {"color_s", 0.0},
-    {"color_v", 0.0},
-    {"restore_color", 0.0},
-    {"change_color_h", 0.0},
-    {"change_color_l", 0.0},
-    {"change_color_hsl_s", 0.0},
-    {"change_color_v", 0.0},
-    {"change_color_hsv_s", 0.0},
-    {"smudge", 0.0},
-    {"smudge_length", 0.5},
-    {"smudge_radius_log", 0.0},
-    {"smudge_length_log", 0.0},
-    {"smudge_bucket", 0.0},
-    {"smudge_transparency", 0.0},
-    {"eraser", 0.0},
-    {"stroke_threshold", 0.0},
-    {"stroke_duration_logarithmic", 4.0},
-    {"stroke_holdtime", 0.0},
-    {"custom_input", 0.0},
-    {"custom_input_slowness", 0.0},
-    {"elliptical_dab_ratio", 1.0},
-    {"elliptical_dab_angle", 90.0},
-    {"direction_filter", 2.0},
-    {"lock_alpha", 0.0},
-    {"colorize", 0.0},
-    {"posterize", 0.0},
-    {"posterize_num", 0.05},
-    {"snap_to_pixel", 0.0},
-    {"pressure_gain_log", 0.0},
-    {"paint_mode", 0.0},
+#define VELMO_MYPAINT_SETTING_ENTRY(code, name, default_value) {name, default_value},
+    VELMO_MYPAINT_SETTINGS(VELMO_MYPAINT_SETTING_ENTRY)
+#undef VELMO_MYPAINT_SETTING_ENTRY
 };
 
 // Index of a name in a table, or -1.
@@ -386,7 +320,7 @@ bool ReadJsonBrush(std::string_view text, MyPaintBrush& brush, std::string& mess
     return true;
 }
 
-// ---- version 2: one line per setting ------------------------------------
+// ---- versions 1 and 2: one line per setting ------------------------------
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -415,7 +349,7 @@ bool ParseNumber(std::string_view text, double& value) {
     return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
-// "(x y), (x y), ..." into `curve`.
+// Version 2's "(x y), (x y), ..." into `curve`.
 bool ParseTextCurve(std::string_view text, std::vector<MyPaintPoint>& curve, std::string_view& problem) {
     curve.clear();
     text = Trim(text);
@@ -447,14 +381,70 @@ bool ParseTextCurve(std::string_view text, std::vector<MyPaintPoint>& curve, std
     return true;
 }
 
-// One "NAME BASE | INPUT (x y), ... | ..." line of a known setting.
-bool ParseSettingLine(std::string_view line, size_t index, MyPaintBrush& brush, std::string_view& problem) {
+// Version 1's "x y x y ...": the curve starts at (0, 0) unwritten and ends
+// at the first pair whose x is 0 (unused slots), each x past the last.
+bool ParseVersion1Curve(std::string_view text, std::vector<MyPaintPoint>& curve, std::string_view& problem) {
+    curve.assign(1, MyPaintPoint{0, 0});
+    for (;;) {
+        const std::string_view x_text = TakeWord(text);
+        if (x_text.empty()) return true;
+        const std::string_view y_text = TakeWord(text);
+        MyPaintPoint point;
+        if (!ParseNumber(x_text, point.x) || !ParseNumber(y_text, point.y)) {
+            problem = "a curve point is not two numbers";
+            return false;
+        }
+        if (point.x == 0) return true;
+        if (!(point.x > curve.back().x)) {
+            problem = "a curve's points do not run left to right";
+            return false;
+        }
+        if (curve.size() >= kMaxMyPaintCurvePoints) {
+            problem = "a curve has more than 256 points";
+            return false;
+        }
+        curve.push_back(point);
+    }
+}
+
+// Setting names of the text forms that MyPaint renamed, and the factor
+// that carries an old value over (MyPaint's own migration list).
+struct RenamedSetting {
+    std::string_view old_name;
+    MyPaintSetting setting;
+    double factor;
+};
+constexpr RenamedSetting kRenamedSettings[] = {
+    {"color_hue", MyPaintSetting::ChangeColorH, 64.0 / 360.0},
+    {"color_saturation", MyPaintSetting::ChangeColorHsvS, 128.0 / 256.0},
+    {"color_value", MyPaintSetting::ChangeColorV, 128.0 / 256.0},
+    {"speed_slowness", MyPaintSetting::Speed1Slowness, 1.0},
+    {"change_color_s", MyPaintSetting::ChangeColorHsvS, 1.0},
+    {"stroke_treshold", MyPaintSetting::StrokeThreshold, 1.0},
+};
+
+// The setting a text line names, or -1; `factor` scales an old name's values.
+int32_t TextSettingIndex(std::string_view name, double& factor) {
+    factor = 1.0;
+    for (const RenamedSetting& renamed : kRenamedSettings) {
+        if (renamed.old_name != name) continue;
+        factor = renamed.factor;
+        return int32_t(renamed.setting);
+    }
+    return SettingIndex(name);
+}
+
+// One "NAME BASE | INPUT curve | ..." line of a known setting.
+bool ParseSettingLine(std::string_view line, size_t index, double factor, int64_t version, MyPaintBrush& brush,
+                      std::string_view& problem) {
     ResetSetting(brush, index, true);
+    MyPaintSettingValue& setting = brush.settings[index];
     size_t bar = line.find('|');
-    if (!ParseNumber(line.substr(0, bar), brush.settings[index].base)) {
+    if (!ParseNumber(line.substr(0, bar), setting.base)) {
         problem = "a setting's base value is not a number";
         return false;
     }
+    setting.base *= factor;
     uint32_t inputs = 0;
     std::vector<MyPaintPoint> curve;
     while (bar != std::string_view::npos) {
@@ -466,47 +456,66 @@ bool ParseSettingLine(std::string_view line, size_t index, MyPaintBrush& brush, 
             problem = "a setting has more than 64 inputs";
             return false;
         }
-        if (!ParseTextCurve(part, curve, problem)) return false;
+        const bool parsed =
+            version == 1 ? ParseVersion1Curve(part, curve, problem) : ParseTextCurve(part, curve, problem);
+        if (!parsed) return false;
+        for (MyPaintPoint& point : curve) point.y *= factor;
         const int32_t input = InputIndex(input_name);
-        if (input >= 0 && curve.size() >= 2) brush.settings[index].inputs[size_t(input)] = curve;
+        if (input >= 0 && curve.size() >= 2) setting.inputs[size_t(input)] = curve;
     }
     return true;
 }
 
+// The next line that is neither blank nor a comment, advancing `position`;
+// false at the end of the text.
+bool NextTextLine(std::string_view text, size_t& position, std::string_view& line) {
+    while (position < text.size()) {
+        size_t end = text.find('\n', position);
+        if (end == std::string_view::npos) end = text.size();
+        line = Trim(text.substr(position, end - position));
+        position = end + 1;
+        if (!line.empty() && line.front() != '#') return true;
+    }
+    return false;
+}
+
+// The text forms: version 2, and version 1, which is also what a text
+// without a version line is, as MyPaint reads it.
 bool ReadTextBrush(std::string_view text, MyPaintBrush& brush, std::string& message) {
     auto fail = [&](std::string_view problem) {
         message = std::string(kNotMyPaint) + std::string(problem);
         return false;
     };
-    bool version_read = false;
+    int64_t version = 1;
+    std::string_view line;
+    for (size_t position = 0; NextTextLine(text, position, line);) {
+        std::string_view rest = line;
+        if (TakeWord(rest) != "version") continue;
+        double number = 0;
+        if (!ParseNumber(rest, number)) return fail("the version is not a number");
+        if (number != 1 && number != 2) {
+            if (!VersionMessage(number, message)) return fail("the version is not a whole number");
+            return false;
+        }
+        version = int64_t(number);
+        break;
+    }
+    // MyPaint keeps the pixel feather off for brushes of the text forms,
+    // which were drawn without one, unless the file sets it.
+    brush[MyPaintSetting::AntiAliasing].base = 0.0;
     uint32_t setting_lines = 0;
-    size_t position = 0;
-    while (position < text.size()) {
-        size_t end = text.find('\n', position);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = Trim(text.substr(position, end - position));
-        position = end + 1;
-        if (line.empty() || line.front() == '#') continue;
+    for (size_t position = 0; NextTextLine(text, position, line);) {
         std::string_view rest = line;
         const std::string_view name = TakeWord(rest);
-        if (!version_read) {
-            if (name != "version") return fail("the text has no version line");
-            double version = 0;
-            if (!ParseNumber(rest, version)) return fail("the version is not a number");
-            if (version != 2) {
-                if (!VersionMessage(version, message)) return fail("the version is not a whole number");
-                return false;
-            }
-            version_read = true;
-            continue;
-        }
+        if (name == "version") continue;
         if (++setting_lines > kMaxMyPaintSettings) return fail(MoreThan("there are", kMaxMyPaintSettings, "settings"));
-        const int32_t index = SettingIndex(name);
+        double factor = 1.0;
+        const int32_t index = TextSettingIndex(name, factor);
         if (index < 0) continue;  // other settings, and the name, group and comment lines
         std::string_view problem;
-        if (!ParseSettingLine(rest, size_t(index), brush, problem)) return fail(problem);
+        if (!ParseSettingLine(rest, size_t(index), factor, version, brush, problem)) return fail(problem);
     }
-    if (!version_read) return fail("the text has no version line");
+    if (setting_lines == 0) return fail("the text holds no settings");
     return true;
 }
 

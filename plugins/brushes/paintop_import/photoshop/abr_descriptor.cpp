@@ -2,16 +2,16 @@
 
 #include <cmath>
 
+#include "common/byte_order.h"
 #include "common/import_limits.h"
 #include "common/paths.h"
-#include "paintop_import/photoshop/abr_cursor.h"
 
 namespace velmo {
 
 namespace {
 
 struct DescriptorReader {
-    AbrCursor cursor;
+    BigEndianCursor cursor;
     std::string problem;
     uint64_t values = 0;
 
@@ -164,7 +164,7 @@ struct DescriptorReader {
 }  // namespace
 
 bool ReadDescriptorSection(std::span<const uint8_t> section, DescriptorValue& root, std::string& problem) {
-    DescriptorReader reader{AbrCursor{section}, {}, 0};
+    DescriptorReader reader{BigEndianCursor{section}, {}, 0};
     reader.cursor.U32();  // the descriptor version, 16 in every file seen
     const bool read = reader.cursor.ok ? reader.Descriptor(root, 0) : reader.Cut();
     if (!read) problem = reader.problem;

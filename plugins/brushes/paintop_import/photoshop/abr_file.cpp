@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "common/byte_order.h"
 #include "common/import_limits.h"
 #include "common/paths.h"
-#include "paintop_import/gimp/gimp_brush.h"
-#include "paintop_import/photoshop/abr_cursor.h"
+#include "common/plane_operations.h"
 
 namespace velmo {
 
@@ -15,7 +15,7 @@ constexpr std::string_view kNotAbr = "not a Photoshop brush file: ";
 
 // The rectangle, depth and compression before a tip's pixels; the pixels
 // run to `end`.
-void ReadTipImage(AbrCursor& cursor, uint64_t end, AbrImage& image) {
+void ReadTipImage(BigEndianCursor& cursor, uint64_t end, AbrImage& image) {
     const int64_t top = cursor.I32();
     const int64_t left = cursor.I32();
     const int64_t bottom = cursor.I32();
@@ -29,13 +29,13 @@ void ReadTipImage(AbrCursor& cursor, uint64_t end, AbrImage& image) {
     image.well_formed = true;
 }
 
-std::string PascalString(AbrCursor& cursor) {
+std::string PascalString(BigEndianCursor& cursor) {
     std::span<const uint8_t> text = cursor.Take(cursor.U8());
     return std::string(text.begin(), text.end());
 }
 
 // Versions 1 and 2: u16 count, then records of u16 type, u32 length.
-void ReadRecords(AbrCursor& cursor, AbrFile& file) {
+void ReadRecords(BigEndianCursor& cursor, AbrFile& file) {
     const uint32_t count = cursor.U16();
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t type = cursor.U16();
@@ -45,7 +45,7 @@ void ReadRecords(AbrCursor& cursor, AbrFile& file) {
             return;
         }
         const uint64_t end = cursor.at + length;
-        AbrCursor record{cursor.bytes.first(size_t(end)), cursor.at};
+        BigEndianCursor record{cursor.bytes.first(size_t(end)), cursor.at};
         cursor.at = end;
         if (type != 1 && type != 2) continue;
         // The same cap on tips as the sectioned versions; the records read
@@ -78,7 +78,7 @@ void ReadRecords(AbrCursor& cursor, AbrFile& file) {
 }
 
 // "samp": u32 length (rounded up to 4), Pascal ID, preamble, tip.
-bool ReadSampledTips(AbrCursor section, AbrFile& file, std::string& message) {
+bool ReadSampledTips(BigEndianCursor section, AbrFile& file, std::string& message) {
     const uint64_t preamble = file.subversion == 1 ? 10 : 264;
     while (section.left() >= 4) {
         const uint64_t length = section.U32();
@@ -91,7 +91,7 @@ bool ReadSampledTips(AbrCursor section, AbrFile& file, std::string& message) {
             return false;
         }
         const uint64_t end = section.at + length;
-        AbrCursor entry{section.bytes.first(size_t(end)), section.at};
+        BigEndianCursor entry{section.bytes.first(size_t(end)), section.at};
         section.at = std::min<uint64_t>(section.bytes.size(), (end + 3) & ~uint64_t(3));
         AbrTip& tip = file.tips.emplace_back();
         tip.id = PascalString(entry);
@@ -105,12 +105,12 @@ bool ReadSampledTips(AbrCursor section, AbrFile& file, std::string& message) {
 // u32 depth, 4 x u32 bounds, u16 depth, u8 compression and the pixels.
 // Returns false when the list is damaged; `slot` stays empty for an
 // unwritten channel.
-bool ReadPatternChannel(AbrCursor& list, AbrImage& image, std::span<const uint8_t>& slot) {
+bool ReadPatternChannel(BigEndianCursor& list, AbrImage& image, std::span<const uint8_t>& slot) {
     if (list.U32() == 0) return list.ok;
     const uint64_t length = list.U32();
     if (!list.ok || length > list.left()) return false;
     const uint64_t end = list.at + length;
-    AbrCursor channel{list.bytes.first(size_t(end)), list.at};
+    BigEndianCursor channel{list.bytes.first(size_t(end)), list.at};
     list.at = end;
     channel.U32();
     const int64_t top = channel.U32();
@@ -130,7 +130,7 @@ bool ReadPatternChannel(AbrCursor& list, AbrImage& image, std::span<const uint8_
 
 // "patt": u32 length (rounded up to 4), version, mode, height, width,
 // name, ID, the palette of an indexed one, then the channel list.
-bool ReadPatterns(AbrCursor section, AbrFile& file, std::string& message) {
+bool ReadPatterns(BigEndianCursor section, AbrFile& file, std::string& message) {
     while (section.left() >= 4) {
         const uint64_t length = section.U32();
         if (length > section.left()) {
@@ -142,7 +142,7 @@ bool ReadPatterns(AbrCursor section, AbrFile& file, std::string& message) {
             return false;
         }
         const uint64_t end = section.at + length;
-        AbrCursor entry{section.bytes.first(size_t(end)), section.at};
+        BigEndianCursor entry{section.bytes.first(size_t(end)), section.at};
         section.at = std::min<uint64_t>(section.bytes.size(), (end + 3) & ~uint64_t(3));
         AbrPattern& pattern = file.patterns.emplace_back();
         AbrImage& image = pattern.image;
@@ -174,7 +174,7 @@ bool ReadPatterns(AbrCursor section, AbrFile& file, std::string& message) {
     return true;
 }
 
-bool ReadSections(AbrCursor& cursor, AbrFile& file, std::string& message) {
+bool ReadSections(BigEndianCursor& cursor, AbrFile& file, std::string& message) {
     const std::span<const uint8_t> bytes = cursor.bytes;
     auto signature_at = [&](uint64_t at) {
         return at + 4 <= bytes.size() && std::equal(bytes.begin() + at, bytes.begin() + at + 4, "8BIM");
@@ -193,7 +193,7 @@ bool ReadSections(AbrCursor& cursor, AbrFile& file, std::string& message) {
             message = std::string(kNotAbr) + "a section runs past the end of the file";
             return false;
         }
-        AbrCursor section{bytes.first(size_t(cursor.at + length)), cursor.at};
+        BigEndianCursor section{bytes.first(size_t(cursor.at + length)), cursor.at};
         cursor.at += length;
         // Padding to a multiple of 4, which the last section may leave out.
         const uint64_t padded = (cursor.at + 3) & ~uint64_t(3);
@@ -215,7 +215,7 @@ bool ReadSections(AbrCursor& cursor, AbrFile& file, std::string& message) {
 
 // PackBits rows: one u16 packed length per row, then the rows.
 bool UnpackRows(std::span<const uint8_t> data, uint64_t rows, uint64_t row_bytes, uint8_t* out, uint32_t step) {
-    AbrCursor cursor{data};
+    BigEndianCursor cursor{data};
     std::vector<uint16_t> lengths(static_cast<size_t>(rows));
     uint64_t packed = 0;
     for (uint16_t& length : lengths) {
@@ -224,7 +224,7 @@ bool UnpackRows(std::span<const uint8_t> data, uint64_t rows, uint64_t row_bytes
     }
     if (!cursor.ok || packed > cursor.left()) return false;
     for (uint64_t y = 0; y < rows; ++y) {
-        AbrCursor row{cursor.bytes.first(size_t(cursor.at + lengths[y])), cursor.at};
+        BigEndianCursor row{cursor.bytes.first(size_t(cursor.at + lengths[y])), cursor.at};
         cursor.at += lengths[y];
         uint64_t x = 0;  // byte position within the unpacked row
         auto put = [&](uint8_t byte) {
@@ -279,7 +279,7 @@ bool ChannelFits(std::span<const uint8_t> data, const AbrImage& image) {
 }  // namespace
 
 bool ReadAbrFile(std::span<const uint8_t> bytes, AbrFile& file, std::string& message) {
-    AbrCursor cursor{bytes};
+    BigEndianCursor cursor{bytes};
     file.version = cursor.U16();
     file.subversion = cursor.U16();
     if (!cursor.ok) {

@@ -8,7 +8,9 @@
 
 #include "common/import_limits.h"
 #include "common/paths.h"
+#include "common/plane_operations.h"
 #include "common/plugin_frame.h"
+#include "common/record_curves.h"
 
 namespace velmo {
 
@@ -51,11 +53,6 @@ const DescriptorValue* ObjectItem(const DescriptorValue& object, std::string_vie
     return value != nullptr && value->type == DescriptorType::Object ? value : nullptr;
 }
 
-std::string RunOutNote(std::string_view what, std::string_view name) {
-    return std::string(what) + " \"" + std::string(name) +
-           "\" left out: this file's images run past what one import holds";
-}
-
 const AbrImages::Decoded& Decode(AbrImages& images, std::vector<AbrImages::Decoded>& cache, const AbrImage& image,
                                  size_t index) {
     AbrImages::Decoded& decoded = cache[index];
@@ -71,20 +68,6 @@ const AbrImages::Decoded& Decode(AbrImages& images, std::vector<AbrImages::Decod
         decoded.state = AbrImages::State::Loaded;
     }
     return decoded;
-}
-
-void Mirror(GrayPlane& plane, bool flip_x, bool flip_y) {
-    if ((!flip_x && !flip_y) || plane.empty()) return;
-    const size_t w = size_t(plane.width);
-    const size_t h = size_t(plane.height);
-    uint8_t* pixels = plane.pixels.data();
-    if (flip_x) {
-        for (size_t y = 0; y < h; ++y) std::reverse(pixels + y * w, pixels + (y + 1) * w);
-    }
-    if (flip_y) {
-        for (size_t y = 0; y < h / 2; ++y)
-            std::swap_ranges(pixels + y * w, pixels + (y + 1) * w, pixels + (h - 1 - y) * w);
-    }
 }
 
 // Sets the brush's tip to the decoded tip at `index`, or notes why the
@@ -107,7 +90,7 @@ bool TakeTip(AbrImages& images, size_t index, std::string_view name, ImportedBru
             break;
         case AbrImages::State::OverBudget:
         case AbrImages::State::Loaded:  // decoded, but past the budget
-            AddNote(p, RunOutNote("tip", name));
+            AddNote(p, ImagesRunOutNote("tip", name));
             break;
         default:
             AddNote(p, "tip could not be read: round dab used");
@@ -135,22 +118,22 @@ std::optional<size_t> FindPattern(const AbrFile& file, std::string_view id) {
 void MapTip(const DescriptorValue& tip, AbrImages& images, ImportedBrush& brush) {
     VelmoBrushParams& p = brush.params;
     const std::string& kind = tip.class_id;
-    if (kind == "computedBrush") {
-        const double hardness = NumberItem(tip, "Hrdn", -1.0);
-        if (hardness >= 0.0) p.hardness = float(hardness / 100.0);
-    } else if (kind == "sampledBrush") {
+    // Computed tips store a hardness, and so do airbrush and erodible ones.
+    const double hardness = NumberItem(tip, "Hrdn", -1.0);
+    if (hardness >= 0.0) p.hardness = float(hardness / 100.0);
+    if (kind == "sampledBrush") {
         const std::string_view id = TextItem(tip, "sampledData");
         const std::optional<size_t> index = FindTip(*images.file, id);
         if (!index) {
             AddNote(p, "tip not in the file: round dab used");
         } else if (TakeTip(images, *index, TextItem(tip, "Nm  ").empty() ? id : TextItem(tip, "Nm  "), brush)) {
-            Mirror(brush.tip, FlagItem(tip, "flipX"), FlagItem(tip, "flipY"));
+            MirrorPlane(brush.tip, FlagItem(tip, "flipX"), FlagItem(tip, "flipY"));
         }
     } else if (kind == "dBrush") {
         AddNote(p, "Photoshop bristle tip drawn as a round dab");
     } else if (kind == "dTips") {
         AddNote(p, "Photoshop erodible or airbrush tip drawn as a round dab");
-    } else {
+    } else if (kind != "computedBrush") {
         AddNote(p, "tip not in the file: round dab used");
     }
 
@@ -186,11 +169,8 @@ void MapShapeDynamics(const DescriptorValue& preset, VelmoBrushParams& p) {
     if (const DescriptorValue* size = ObjectItem(preset, "szVr")) {
         const int32_t control = ControlOf(*size);
         if (control == kControlPressure) {
-            p.size_curve[0][0] = 0.0f;
-            p.size_curve[0][1] = float(NumberItem(preset, "minimumDiameter", 0.0) / 100.0);
-            p.size_curve[1][0] = 1.0f;
-            p.size_curve[1][1] = 1.0f;
-            p.size_curve_count = 2;
+            p.size_curve_count =
+                SetTwoPointCurve(p.size_curve, float(NumberItem(preset, "minimumDiameter", 0.0) / 100.0));
         } else {
             NoteOtherControl(p, "size", control);
         }
@@ -216,14 +196,19 @@ void MapScatter(const DescriptorValue& preset, VelmoBrushParams& p) {
     p.scatter = 0.0f;
     if (!FlagItem(preset, "useScatter")) return;
     if (const DescriptorValue* scatter = ObjectItem(preset, "scatterDynamics")) {
-        // Krita's scatter comes over doubled; Photoshop's is in the same units.
-        p.scatter = 2.0f * JitterOf(*scatter);
+        // Photoshop throws a dab up to P % of the tip's radius to either
+        // side, and the record's scatter counts in radii.
+        p.scatter = JitterOf(*scatter);
         NoteOtherControl(p, "scatter", ControlOf(*scatter));
     }
     if (p.scatter > 0.0f && !FlagItem(preset, "bothAxes")) AddNote(p, "one-axis scatter thrown in every direction");
     const double count = NumberItem(preset, "Cnt ", 1.0);
     if (count > 1.0)
         AddNote(p, "scatter count " + DecimalText(WholeNumber(count, 1, INT32_MAX)) + ": one dab per step");
+    if (const DescriptorValue* count_dynamics = ObjectItem(preset, "countDynamics")) {
+        NoteOtherControl(p, "count", ControlOf(*count_dynamics));
+        if (JitterOf(*count_dynamics) > 0.0f) AddNote(p, "count jitter dropped");
+    }
 }
 
 void MapTransfer(const DescriptorValue& preset, VelmoBrushParams& p) {
@@ -241,11 +226,7 @@ void MapTransfer(const DescriptorValue& preset, VelmoBrushParams& p) {
         if (dynamic == nullptr) continue;
         const int32_t control = ControlOf(*dynamic);
         if (control == kControlPressure && !curved) {
-            p.opacity_curve[0][0] = 0.0f;
-            p.opacity_curve[0][1] = float(NumberItem(*dynamic, "Mnm ", 0.0) / 100.0);
-            p.opacity_curve[1][0] = 1.0f;
-            p.opacity_curve[1][1] = 1.0f;
-            p.opacity_curve_count = 2;
+            p.opacity_curve_count = SetTwoPointCurve(p.opacity_curve, float(NumberItem(*dynamic, "Mnm ", 0.0) / 100.0));
             curved = true;
         } else {
             NoteOtherControl(p, what, control);
@@ -270,7 +251,7 @@ void MapTexture(const DescriptorValue& preset, AbrImages& images, ImportedBrush&
     const bool loaded = texture.state == AbrImages::State::Loaded;
     if (!loaded || !TryCharge(images.context->pixels, texture.plane.byte_count())) {
         AddNote(p, loaded || texture.state == AbrImages::State::OverBudget
-                       ? RunOutNote("pattern", name)
+                       ? ImagesRunOutNote("pattern", name)
                        : "pattern \"" + std::string(name) + "\" could not be read: no paper texture");
         return;
     }
@@ -283,6 +264,30 @@ void MapTexture(const DescriptorValue& preset, AbrImages& images, ImportedBrush&
     p.texture_scale = float(NumberItem(preset, "textureScale", 100.0) / 100.0);
     const std::string_view mode = TextItem(preset, "textureBlendMode");
     if (!mode.empty() && mode != "Mltp") AddNote(p, "texture mode " + std::string(mode) + " applied as plain grain");
+    if (NumberItem(preset, "textureBrightness", 0.0) != 0.0 || NumberItem(preset, "textureContrast", 0.0) != 0.0)
+        AddNote(p, "texture brightness and contrast dropped");
+    if (FlagItem(preset, "TxtC")) AddNote(p, "texture each tip dropped");
+    if (const DescriptorValue* depth = ObjectItem(preset, "textureDepthDynamics")) {
+        NoteOtherControl(p, "texture depth", ControlOf(*depth));
+        if (JitterOf(*depth) > 0.0f) AddNote(p, "texture depth jitter dropped");
+    }
+}
+
+// The tool the preset was saved for ("toolOptions" names it by its class):
+// an eraser erases; the smudge tool and the mixer brush mix as a marker.
+void MapTool(const DescriptorValue& preset, VelmoBrushParams& p) {
+    const DescriptorValue* options = ObjectItem(preset, "toolOptions");
+    if (options == nullptr) return;
+    const std::string& tool = options->class_id;
+    if (tool == "ErTl") {
+        p.kind = VELMO_KIND_ERASER;
+    } else if (tool == "SmTl") {
+        p.kind = VELMO_KIND_MARKER;
+        AddNote(p, "Photoshop smudge tool painted as marker blending");
+    } else if (tool == "wetBrushTool") {
+        p.kind = VELMO_KIND_MARKER;
+        AddNote(p, "Photoshop mixer brush painted as marker blending");
+    }
 }
 
 }  // namespace
@@ -324,6 +329,8 @@ void MapAbrPreset(const DescriptorValue& preset, std::string_view fallback_name,
     if (FlagItem(preset, "Wtdg")) AddNote(p, "wet edges dropped");
     if (FlagItem(preset, "Nose")) AddNote(p, "noise dropped");
     if (FlagItem(preset, "useBrushPose")) AddNote(p, "brush pose dropped");
+    if (FlagItem(preset, "brushProjection")) AddNote(p, "brush projection dropped");
+    MapTool(preset, p);
 }
 
 void MapAbrRecord(const AbrRecord& record, std::string_view fallback_name, AbrImages& images, ImportedBrush& brush) {

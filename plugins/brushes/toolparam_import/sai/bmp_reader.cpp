@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "common/byte_order.h"
 #include "common/import_limits.h"
+#include "common/plane_operations.h"
 
 namespace velmo {
 
@@ -13,18 +15,6 @@ constexpr uint64_t kFileHeaderBytes = 14;
 constexpr uint64_t kSmallestHeaders = 54;  // file header and a 40-byte info header
 constexpr uint32_t kInfoHeaderWithColoursUsed = 40;
 constexpr uint32_t kPaletteEntries = 256;
-
-uint16_t Read16(std::span<const uint8_t> bytes, size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
-
-uint32_t Read32(std::span<const uint8_t> bytes, size_t at) {
-    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-           uint32_t(bytes[at + 3]) << 24;
-}
-
-// The weights sum to 256, so white stays 255; the shift truncates.
-uint8_t GreyOf(uint32_t red, uint32_t green, uint32_t blue) {
-    return uint8_t((77 * red + 150 * green + 29 * blue) >> 8);
-}
 
 // What the headers say, once they pass every check that needs no more
 // than their first kBmpHeadBytes.
@@ -40,13 +30,13 @@ struct BmpLayout {
 
 bool ReadBmpLayout(std::span<const uint8_t> bytes, BmpLayout& layout) {
     if (bytes.size() < kSmallestHeaders || bytes[0] != 'B' || bytes[1] != 'M') return false;
-    layout.pixel_offset = Read32(bytes, 10);
-    layout.info_size = Read32(bytes, 14);
+    layout.pixel_offset = ReadLittleEndian32(bytes, 10);
+    layout.info_size = ReadLittleEndian32(bytes, 14);
     // These sit at the same place whatever size the info header declares.
-    layout.width = int32_t(Read32(bytes, 18));
-    const int32_t height = int32_t(Read32(bytes, 22));
-    layout.bits = Read16(bytes, 28);
-    const uint32_t compression = Read32(bytes, 30);
+    layout.width = int32_t(ReadLittleEndian32(bytes, 18));
+    const int32_t height = int32_t(ReadLittleEndian32(bytes, 22));
+    layout.bits = ReadLittleEndian16(bytes, 28);
+    const uint32_t compression = ReadLittleEndian32(bytes, 30);
 
     if (layout.width < 1 || layout.width > kMaxBitmapSide) return false;
     if (height == 0 || height < -kMaxBitmapSide || height > kMaxBitmapSide) return false;
@@ -78,7 +68,7 @@ bool DecodeBmp(std::span<const uint8_t> bytes, GrayPlane& plane) {
     if (bits == 8) {
         uint64_t count = kPaletteEntries;
         if (info_size >= kInfoHeaderWithColoursUsed) {
-            const uint32_t colours_used = Read32(bytes, 46);
+            const uint32_t colours_used = ReadLittleEndian32(bytes, 46);
             if (colours_used != 0) count = colours_used;
         }
         if (count > kPaletteEntries) return false;
@@ -86,7 +76,7 @@ bool DecodeBmp(std::span<const uint8_t> bytes, GrayPlane& plane) {
         if (palette_start + 4 * count > pixel_offset) return false;
         for (uint64_t i = 0; i < count; ++i) {
             const size_t entry = size_t(palette_start + 4 * i);  // blue, green, red, reserved
-            palette_grey[i] = GreyOf(bytes[entry + 2], bytes[entry + 1], bytes[entry]);
+            palette_grey[i] = uint8_t(Luma(bytes[entry + 2], bytes[entry + 1], bytes[entry]));
         }
     }
 
@@ -100,7 +90,7 @@ bool DecodeBmp(std::span<const uint8_t> bytes, GrayPlane& plane) {
         if (bits == 8) {
             for (size_t x = 0; x < columns; ++x) out[x] = palette_grey[in[x]];
         } else {
-            for (size_t x = 0; x < columns; ++x, in += pixel_bytes) out[x] = GreyOf(in[2], in[1], in[0]);
+            for (size_t x = 0; x < columns; ++x, in += pixel_bytes) out[x] = uint8_t(Luma(in[2], in[1], in[0]));
         }
     }
 

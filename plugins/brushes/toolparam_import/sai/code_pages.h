@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace velmo {
+#include "common/platform.h"
 
-// The system's ANSI code page; where the system has none, code page 932
-// stands in for it (see AnsiToUtf8).
-inline constexpr uint32_t kSystemCodePage = 0;
+namespace velmo {
 
 // The pages tried for an installation, in order: the system page first,
 // then the East Asian pages SAI was sold for (932 Japanese, 936 Simplified

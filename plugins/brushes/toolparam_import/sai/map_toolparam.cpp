@@ -13,6 +13,7 @@
 
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/record_curves.h"
 #include "toolparam_import/sai/sai_mapping.h"
 #include "toolparam_import/sai/sai_resources.h"
 #include "toolparam_import/sai/shape_texture.h"
@@ -72,11 +73,7 @@ void ApplyScalings(const IniDocument& document, std::span<const Scaling> scaling
 }
 
 void SetTwoPointSizeCurve(VelmoBrushParams& params, float at_no_pressure) {
-    params.size_curve[0][0] = 0.0f;
-    params.size_curve[0][1] = at_no_pressure;
-    params.size_curve[1][0] = 1.0f;
-    params.size_curve[1][1] = 1.0f;
-    params.size_curve_count = 2;
+    params.size_curve_count = SetTwoPointCurve(params.size_curve, at_no_pressure);
 }
 
 // A percentage key as a fraction clamped to 0..1.

@@ -93,9 +93,7 @@ uint32_t DecideSaiCodePage(WorkAllowance& work, std::string_view folder) {
     std::vector<std::string> names;
     for (std::string_view list : kLists) {
         for (SaiListEntry& entry : ReadSaiList(work, JoinPath(folder, list))) {
-            const bool ascii = std::all_of(entry.file.begin(), entry.file.end(),
-                                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-            if (!ascii) names.push_back(std::move(entry.file));
+            if (!IsAscii(entry.file)) names.push_back(std::move(entry.file));
         }
     }
     if (names.empty()) return kSystemCodePage;
@@ -124,9 +122,7 @@ uint32_t DecideSaiCodePage(WorkAllowance& work, std::string_view folder) {
 }
 
 std::string SaiNameToUtf8(SaiNamePage& page, std::string_view text) {
-    const bool ascii =
-        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) return std::string(text);
+    if (IsAscii(text)) return std::string(text);
     if (page.has_installation && !page.decided) {
         page.code_page = DecideSaiCodePage(*page.work, page.folder);
         page.decided = true;

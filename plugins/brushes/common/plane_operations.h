@@ -1,0 +1,26 @@
+// Operations on grey planes shared by the formats: turning by quarter
+// turns, inverting, mirroring, and the grey of a colour.
+#pragma once
+
+#include <cstdint>
+
+#include "common/brush_record.h"
+
+namespace velmo {
+
+// (77 R + 150 G + 29 B) / 256, truncated.  The weights sum to 256, so white
+// stays 255.
+inline uint32_t Luma(uint32_t r, uint32_t g, uint32_t b) { return (77 * r + 150 * g + 29 * b) >> 8; }
+
+// The plane turned by `turns` quarter turns clockwise (negative turns go
+// the other way).
+GrayPlane RotateQuarterTurns(const GrayPlane& plane, int32_t turns);
+
+// The plane with every value v replaced by 255 - v.
+GrayPlane InvertedPlane(const GrayPlane& plane);
+
+// Mirrors the plane in place: left to right with `flip_x`, top to bottom
+// with `flip_y`.  Pixels shared with other planes are copied first.
+void MirrorPlane(GrayPlane& plane, bool flip_x, bool flip_y);
+
+}  // namespace velmo
