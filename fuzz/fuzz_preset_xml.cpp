@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(ReadPressureSensor(xml, points, &fuzzy, &drawing_angle) <= 16, "more than 16 sensor points");
     fuzz::Require(ReadSensorCurve(settings, "Size", points, &fuzzy, &drawing_angle) <= 16, "more than 16 size points");
 
-    ResourceSource source;
+    ImportContext context;
+    ResourceSource source(context);
     const std::string_view text = xml;
     source.preset_text = &text;
     ImportedBrush brush;

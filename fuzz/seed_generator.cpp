@@ -72,7 +72,8 @@ std::vector<fs::path> Files(const fs::path& root, const std::vector<std::string>
 // The preset text of a preset file, as the XML target's seed.
 void PresetTextSeed(const std::string& name, const Bytes& preset_file) {
     velmo::PresetText xml;
-    if (velmo::ExtractPresetXml(preset_file, xml)) {
+    velmo::WorkAllowance work;
+    if (velmo::ExtractPresetXml(work, preset_file, xml)) {
         Seed("fuzz_preset_xml", name + ".xml", Bytes(xml.text.begin(), xml.text.end()));
     }
 }
