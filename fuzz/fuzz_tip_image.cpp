@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     static const char* const kNames[] = {"tip.gbr", "tip.gih", "tip.png"};
     const uint8_t selector = data[0] % 4;
-    const bool color_as_mask = (data[0] & 0x80) != 0;
+    // The top two bits choose how colour and alpha become coverage.
+    const TipCoverage coverage = TipCoverage((data[0] >> 6) % 3);
     const std::span<const uint8_t> file(data + 1, size - 1);
 
     WorkAllowance work;  // holds nothing back, as for any reader called on its own
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string name;
     int32_t tip_count = -1;
-    if (LoadTipImage(work, kNames[selector], file, plane, &name, &tip_count, color_as_mask)) {
+    if (LoadTipImage(work, kNames[selector], file, plane, &name, &tip_count, coverage)) {
         fuzz::Require(!plane.empty(), "a loaded tip is empty");
         fuzz::CheckPlane(plane, selector == 2 ? INT32_MAX : int32_t(kMaxTipSide));
         // A hose may say it holds no tips at all: its count clamps to 0..4096.

@@ -86,7 +86,7 @@ TEST(DecodePng, EveryLayoutKeepsItsChannelsAndGivesTheSameGrey) {
         EXPECT_EQ(image.channels, c.channels) << c.what;
 
         GrayPlane tip, pattern;
-        ASSERT_TRUE(LoadTipImage(work, "t.png", c.png, tip, nullptr, nullptr, false)) << c.what;
+        ASSERT_TRUE(LoadTipImage(work, "t.png", c.png, tip, nullptr, nullptr, TipCoverage::ColourAlpha)) << c.what;
         EXPECT_EQ(tip.pixels, c.tip) << c.what;
         ASSERT_TRUE(DecodePatternImage(work, c.png, pattern)) << c.what;
         EXPECT_EQ(pattern.pixels, c.pattern) << c.what;

@@ -318,16 +318,17 @@ void WriteSaiInstallation(const Tree& tree) {
 
 // Whole SAI installations, one per code page their names are written in,
 // each in sai-installs/<label>/SAI.  The names every brush of them must
-// carry, in UTF-8, go to sai-installs/expected-names.txt, one a line.
+// carry, in UTF-8, go to sai-installs/expected-names.txt, one a line after
+// the installation's label and a tab: two installations share names.
 void WriteSaiInstallations(const Tree& tree) {
     std::string expected;
     for (fixtures::SaiLocale locale : fixtures::kAllSaiLocales) {
         const fixtures::CorpusInstallation install = fixtures::MakeCorpusInstallation(locale);
         const std::string folder = "sai-installs/" + install.label + "/SAI/";
         for (const auto& [path, bytes] : install.files) tree.Write(folder + path, bytes);
-        for (const fixtures::CorpusTool& tool : install.tools) expected += tool.name + "\n";
+        for (const fixtures::CorpusTool& tool : install.tools) expected += install.label + "\t" + tool.name + "\n";
         for (const fixtures::CorpusList& list : install.lists) {
-            for (const std::string& name : list.names) expected += name + "\n";
+            for (const std::string& name : list.names) expected += install.label + "\t" + name + "\n";
         }
     }
     tree.Write("sai-installs/expected-names.txt", expected);

@@ -136,11 +136,23 @@ TEST(KritaDriver, ParametricBrushGivesOneBrushWithoutATip) {
     EXPECT_EQ(ImportTable()->tip_size(import.handle, 0, &width, &height), VELMO_ERR_NOT_FOUND);
 }
 
-TEST(KritaDriver, ColourBareTipIsReadAsMask) {
-    fixtures::TempDir dir;
-    Import import(dir.Write("c.gbr", GimpBrush(2, 1, 4, {0, 0, 0, 255, 255, 255, 255, 255})));
-    ASSERT_EQ(import.status, VELMO_OK);
-    EXPECT_EQ(import.brush(0).tip.pixels, (Bytes{255, 0}));
+TEST(KritaDriver, BareRgbaTipPaintsAsGimpPaintsIt) {
+    // A tip in greys only is a mask (darkness times alpha); a colour tip
+    // keeps its colours and paints its alpha.
+    struct Case {
+        const char* what;
+        Bytes rgba;
+        Bytes coverage;
+    } cases[] = {
+        {"black and white", {0, 0, 0, 255, 255, 255, 255, 255}, {255, 0}},
+        {"light red and half-transparent blue", {255, 200, 200, 255, 0, 0, 255, 128}, {255, 128}},
+    };
+    for (const Case& c : cases) {
+        fixtures::TempDir dir;
+        Import import(dir.Write("c.gbr", GimpBrush(2, 1, 4, c.rgba)));
+        ASSERT_EQ(import.status, VELMO_OK) << c.what;
+        EXPECT_EQ(import.brush(0).tip.pixels, c.coverage) << c.what;
+    }
 }
 
 }  // namespace

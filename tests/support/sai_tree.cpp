@@ -32,12 +32,12 @@ Bytes Utf16LeFile(const std::string& utf8_text) {
     return out;
 }
 
-std::vector<std::string> SavedToolLines(const KeyValues& changes) {
+std::vector<std::string> SavedToolLines(const KeyValues& changes, const std::vector<std::string>& left_out) {
     // clang-format off
     std::vector<std::string> lines = {
         "[ToolParam]", "id=1", "name=Pen", "desc=", "key=N", "brsize=500", "brsizesc=10", "f_prs2sz=1", "szmin=0",
         "depth=100", "f_prs2dp=0", "dpmin=0", "dpmax=100", "edgehdns=100", "blend=0", "water=0", "stretch=0",
-        "f_prs2bl=0", "quality=4", "smooth=0", "prsfeel=0", "brwav=0", "drawmode=0", "tabflt=0", "tabflt_prs=0",
+        "f_prs2bl=0", "quality=4", "smooth=0", "prsfeel=100", "brwav=0", "drawmode=1", "tabflt=0", "tabflt_prs=0",
         "brfnam=(simple circle)", "bfval=100", "texnam=(no texture)", "txval=100", "brpat_vsbpos=0", "f_showopt=1",
         "f_keepopac=0", "bri=0",
     };
@@ -52,6 +52,10 @@ std::vector<std::string> SavedToolLines(const KeyValues& changes) {
             *found = prefix + value;
         }
     }
+    std::erase_if(lines, [&](const std::string& line) {
+        return std::any_of(left_out.begin(), left_out.end(),
+                           [&](const std::string& key) { return line.starts_with(key + "="); });
+    });
     return lines;
 }
 
@@ -131,6 +135,7 @@ const LocaleNames& NamesOf(SaiLocale locale) {
         case SaiLocale::Gbk:
             return kGbk;
         case SaiLocale::Big5:
+        case SaiLocale::Big5NoLists:
             return kBig5;
         case SaiLocale::Utf16:
             break;
@@ -142,128 +147,293 @@ const LocaleNames& NamesOf(SaiLocale locale) {
 
 CorpusInstallation MakeCorpusInstallation(SaiLocale locale) {
     const LocaleNames& n = NamesOf(locale);
-    static constexpr const char* kLabels[] = {"shift-jis", "gbk", "big5", "utf-16"};
-    static constexpr uint32_t kPages[] = {932, 936, 950, 949};
+    static constexpr const char* kLabels[] = {"shift-jis", "gbk", "big5", "utf-16", "big5-no-lists"};
+    static constexpr uint32_t kPages[] = {932, 936, 950, 949, 950};
     CorpusInstallation install;
     install.label = kLabels[int(locale)];
     install.code_page = kPages[int(locale)];
     auto add = [&](const std::string& path, Bytes bytes) { install.files.emplace_back(path, std::move(bytes)); };
+    const bool lists = locale != SaiLocale::Big5NoLists;
 
     add("sai.exe", BytesOf("MZ"));
-    add("brushform.conf", CrLfText({"1,blotmap\\" + n.shape_a.saved + ".bmp", "1,blotmap\\" + n.shape_b.saved + ".bmp",
-                                    "2,elemap\\" + n.bristle.saved + ".bmp", "1,blotmap\\dots.bmp"}));
-    add("brushtex.conf", CrLfText({"1,brushtex\\" + n.grain.saved + ".bmp", "1,brushtex\\canvas.bmp"}));
-    add("papertex.conf", CrLfText({"papertex\\" + n.paper.saved + ".bmp", "papertex\\rough.bmp"}));
-    add("blotmap/" + n.shape_a.utf8 + ".bmp", FlatBmp(12, 10, 200));
-    add("blotmap/" + n.shape_b.utf8 + ".bmp", FlatBmp(9, 7, 160, 24));
-    add("elemap/" + n.bristle.utf8 + ".bmp", FlatBmp(8, 8, 90));
-    add("blotmap/dots.bmp", FlatBmp(16, 16, 255));
-    add("brushtex/" + n.grain.utf8 + ".bmp", FlatBmp(20, 20, 128));
-    add("brushtex/canvas.bmp", FlatBmp(24, 12, 70, 32));
-    add("papertex/" + n.paper.utf8 + ".bmp", FlatBmp(18, 18, 40));
-    add("papertex/rough.bmp", FlatBmp(10, 6, 30));
-    install.lists = {
-        {"brushform.conf", {n.shape_a.utf8, n.shape_b.utf8, "dots"}},
-        {"brushtex.conf", {n.grain.utf8, "canvas"}},
-        {"papertex.conf", {n.paper.utf8, "rough"}},
-    };
+    if (lists) {
+        add("brushform.conf",
+            CrLfText({"1,blotmap\\" + n.shape_a.saved + ".bmp", "1,blotmap\\" + n.shape_b.saved + ".bmp",
+                      "2,elemap\\" + n.bristle.saved + ".bmp", "1,blotmap\\dots.bmp"}));
+        add("brushtex.conf", CrLfText({"1,brushtex\\" + n.grain.saved + ".bmp", "1,brushtex\\canvas.bmp"}));
+        add("papertex.conf", CrLfText({"papertex\\" + n.paper.saved + ".bmp", "papertex\\rough.bmp"}));
+        add("blotmap/" + n.shape_a.utf8 + ".bmp", FlatBmp(12, 10, 200));
+        add("blotmap/" + n.shape_b.utf8 + ".bmp", FlatBmp(9, 7, 160, 24));
+        add("elemap/" + n.bristle.utf8 + ".bmp", FlatBmp(8, 8, 90));
+        add("blotmap/dots.bmp", FlatBmp(16, 16, 255));
+        add("brushtex/" + n.grain.utf8 + ".bmp", FlatBmp(20, 20, 128));
+        add("brushtex/canvas.bmp", FlatBmp(24, 12, 70, 32));
+        add("papertex/" + n.paper.utf8 + ".bmp", FlatBmp(18, 18, 40));
+        add("papertex/rough.bmp", FlatBmp(10, 6, 30));
+        install.lists = {
+            {"brushform.conf", {n.shape_a.utf8, n.shape_b.utf8, "dots"}},
+            {"brushtex.conf", {n.grain.utf8, "canvas"}},
+            {"papertex.conf", {n.paper.utf8, "rough"}},
+        };
+    }
 
     // SAI's seven default painting tools as it saves them: the edge icons
     // ("brwav") and Edge Hardness as shipped, "water=100" left on the
-    // tools that do not mix, and the Pen's density at full from no pressure.
+    // tools that do not dilute, and the Pen's density at full from no
+    // pressure; then variants of them, one for each setting that needs a
+    // rule of its own.
     const bool utf16 = locale == SaiLocale::Utf16;
     auto text = [&](const LocalName& name) { return utf16 ? name.utf8 : name.saved; };
+    enum Local { kPen, kAirBrush, kBrush, kWaterColor, kMarker, kEraser, kBinary };
+    const float d = -1.0f;  // no such setting
+    const std::string water_color_note =
+        "SAI's Water Color tool came over as a marker: its edge blur and canvas-color pickup are approximated";
+    const KeyValues plain_pen = {{"brwav", "3"},
+                                 {"edgehdns", "0"},
+                                 {"water", "100"},
+                                 {"brfnam", text(n.no_shape)},
+                                 {"texnam", text(n.no_texture)}};
+    const KeyValues water_color = {
+        {"brwav", "1"}, {"edgehdns", "40"}, {"blend", "50"}, {"water", "60"}, {"stretch", "20"}};
+    const KeyValues mixing_brush = {
+        {"brwav", "3"}, {"edgehdns", "0"}, {"blend", "50"}, {"water", "0"}, {"stretch", "80"}};
+    auto with = [](KeyValues keys, const KeyValues& more) {
+        keys.insert(keys.end(), more.begin(), more.end());
+        return keys;
+    };
     struct Tool {
-        const char* file;
+        std::string file;
         int32_t id;
+        Local local;         // whose local name it carries
+        const char* suffix;  // after the local name, for the variants
         KeyValues keys;
-        int32_t tip_width, texture_width;
-        float hardness;
+        std::vector<std::string> left_out;
+        int32_t tip_width, texture_width;  // with the lists
+        float size, hardness, blend, dilution, persistence;
+        std::vector<std::string> notes;
     };
     const Tool tools[] = {
-        {"Pen",
+        {"toolnrm/Pen",
          1,
-         {{"brwav", "3"},
-          {"edgehdns", "0"},
-          {"water", "100"},
-          {"f_prs2dp", "1"},
-          {"dpmin", "0"},
-          {"dpmax", "0"},
-          {"brfnam", text(n.no_shape)},
-          {"texnam", text(n.no_texture)}},
+         kPen,
+         "",
+         with(plain_pen, {{"f_prs2dp", "1"}, {"dpmin", "0"}, {"dpmax", "0"}}),
+         {},
          0,
          0,
-         1.0f},
-        {"AirBrush",
+         50.0f,
+         1.0f,
+         d,
+         d,
+         d,
+         {}},
+        {"toolnrm/AirBrush",
          2,
+         kAirBrush,
+         "",
          {{"brwav", "0"},
           {"edgehdns", "0"},
           {"water", "100"},
           {"brfnam", text(n.no_shape)},
           {"texnam", text(n.no_texture)}},
+         {},
          0,
          0,
-         0.0f},
-        {"Brush",
+         50.0f,
+         0.0f,
+         d,
+         d,
+         d,
+         {}},
+        {"toolnrm/Brush",
          3,
-         {{"brwav", "3"},
-          {"edgehdns", "0"},
-          {"blend", "50"},
-          {"water", "0"},
-          {"stretch", "80"},
-          {"brfnam", text(n.shape_a)},
-          {"texnam", text(n.grain)}},
+         kBrush,
+         "",
+         with(mixing_brush, {{"brfnam", text(n.shape_a)}, {"texnam", text(n.grain)}}),
+         {},
          12,
          20,
-         1.0f},
-        {"WaterColor",
+         50.0f,
+         1.0f,
+         0.5f,
+         0.0f,
+         0.8f,
+         {}},
+        {"toolnrm/WaterColor",
          4,
-         {{"brwav", "1"},
-          {"edgehdns", "40"},
-          {"blend", "50"},
-          {"water", "60"},
-          {"stretch", "20"},
-          {"brfnam", text(n.shape_b)},
-          {"texnam", "canvas"}},
+         kWaterColor,
+         "",
+         with(water_color, {{"brfnam", text(n.shape_b)}, {"texnam", "canvas"}}),
+         {},
          9,
          24,
-         0.6f},
-        {"Marker",
+         50.0f,
+         0.6f,
+         0.5f,
+         0.6f,
+         0.2f,
+         {water_color_note}},
+        // SAI's default Marker saves "water=100" as the Pen does: it has no Dilution.
+        {"toolnrm/Marker",
          5,
+         kMarker,
+         "",
          {{"brwav", "3"},
           {"edgehdns", "0"},
           {"blend", "20"},
-          {"water", "0"},
+          {"water", "100"},
           {"stretch", "50"},
           {"brfnam", text(n.bristle)},
           {"texnam", text(n.no_texture)}},
+         {},
          0,
          0,
-         1.0f},
-        {"Eraser",
+         50.0f,
+         1.0f,
+         0.2f,
+         d,
+         0.5f,
+         {}},
+        {"toolnrm/Eraser",
          16,
+         kEraser,
+         "",
          {{"brwav", "2"}, {"edgehdns", "50"}, {"water", "100"}, {"brfnam", "dots"}, {"texnam", text(n.grain)}},
+         {},
          16,
          20,
-         5.0f / 6.0f},
-        {"Binary",
+         50.0f,
+         5.0f / 6.0f,
+         d,
+         d,
+         d,
+         {}},
+        {"toolnrm/Binary",
          23,
+         kBinary,
+         "",
+         with(plain_pen, {{"edgehdns", "100"}}),
+         {},
+         0,
+         0,
+         50.0f,
+         1.0f,
+         d,
+         d,
+         d,
+         {"aliased (binary) edges drawn smooth"}},
+        {"toolnrm/WaterBlur",
+         4,
+         kWaterColor,
+         " 100",
+         with(water_color, {{"smooth", "100"}, {"brfnam", text(n.no_shape)}, {"texnam", text(n.no_texture)}}),
+         {},
+         0,
+         0,
+         50.0f,
+         0.6f,
+         1.0f,
+         0.6f,
+         0.2f,
+         {water_color_note, "blurs only: lays no paint"}},
+        {"toolnrm/WaterSoft",
+         4,
+         kWaterColor,
+         " 40",
+         with(water_color, {{"smooth", "40"}, {"brfnam", text(n.no_shape)}, {"texnam", text(n.no_texture)}}),
+         {},
+         0,
+         0,
+         50.0f,
+         0.6f,
+         0.5f,
+         0.6f,
+         0.2f,
+         {"blurs without paint below 40 % pressure"}},
+        {"toolnrm/PenFeel",
+         1,
+         kPen,
+         " 60",
+         with(plain_pen, {{"prsfeel", "60"}}),
+         {},
+         0,
+         0,
+         50.0f,
+         1.0f,
+         d,
+         d,
+         d,
+         {"pressure response 60 (hard/soft) dropped"}},
+        {"toolnrm/BrushKeep",
+         3,
+         kBrush,
+         " keep",
+         with(mixing_brush, {{"f_keepopac", "1"}, {"brfnam", text(n.no_shape)}, {"texnam", text(n.no_texture)}}),
+         {},
+         0,
+         0,
+         50.0f,
+         1.0f,
+         0.5f,
+         0.0f,
+         0.8f,
+         {"keep opacity dropped"}},
+        {"toolnrm/PenMultiply",
+         1,
+         kPen,
+         " x",
+         with(plain_pen, {{"drawmode", "2"}}),
+         {},
+         0,
+         0,
+         50.0f,
+         1.0f,
+         d,
+         d,
+         d,
+         {"drawing mode 2 painted as normal"}},
+        // The Binary tool's short key set: no edge, shape, texture or
+        // mixing keys, and its size in whole pixels.
+        {"toolnrm/BinaryShort",
+         23,
+         kBinary,
+         " 2",
+         {{"brsize", "2"}},
+         {"brwav", "edgehdns", "brfnam", "bfval", "texnam", "txval", "blend", "water", "stretch", "f_prs2bl"},
+         0,
+         0,
+         2.0f,
+         d,
+         d,
+         d,
+         d,
+         {"aliased (binary) edges drawn smooth"}},
+        {"toollnw/Eraser",
+         53,
+         kEraser,
+         "",
          {{"brwav", "3"},
-          {"edgehdns", "100"},
+          {"edgehdns", "0"},
           {"water", "100"},
           {"brfnam", text(n.no_shape)},
           {"texnam", text(n.no_texture)}},
+         {},
          0,
          0,
-         1.0f},
+         50.0f,
+         1.0f,
+         d,
+         d,
+         d,
+         {"SAI's linework eraser came over as an eraser of pixels, not of linework strokes"}},
     };
-    for (size_t i = 0; i < std::size(tools); ++i) {
-        const Tool& tool = tools[i];
+    for (const Tool& tool : tools) {
         KeyValues keys = tool.keys;
+        const std::string name = text(n.tools[tool.local]) + tool.suffix;
         keys.emplace_back("id", std::to_string(tool.id));
-        keys.emplace_back("name", text(n.tools[i]));
-        const std::string file = std::string("toolnrm/") + tool.file + ".ini";
-        const std::vector<std::string> lines = SavedToolLines(keys);
+        keys.emplace_back("name", name);
+        const std::string file = tool.file + ".ini";
+        const std::vector<std::string> lines = SavedToolLines(keys, tool.left_out);
         if (utf16) {
             std::string joined;
             for (const std::string& line : lines) joined += line + "\r\n";
@@ -271,9 +441,28 @@ CorpusInstallation MakeCorpusInstallation(SaiLocale locale) {
         } else {
             add(file, CrLfText(lines));
         }
-        const bool mixes = tool.id == 3 || tool.id == 4 || tool.id == 5;
-        install.tools.push_back(
-            {file, tool.id, n.tools[i].utf8, tool.tip_width, tool.texture_width, tool.hardness, mixes});
+        CorpusTool expected = {file,
+                               tool.id,
+                               n.tools[tool.local].utf8 + tool.suffix,
+                               tool.tip_width,
+                               tool.texture_width,
+                               tool.size,
+                               tool.hardness,
+                               tool.blend,
+                               tool.dilution,
+                               tool.persistence,
+                               tool.notes};
+        if (!lists) {
+            // Without the lists every named shape and texture is missing.
+            if (expected.tip_width > 0) {
+                expected.notes.push_back("there is no brushform.conf beside the tool: round dab used");
+            }
+            if (expected.texture_width > 0) {
+                expected.notes.push_back("there is no brushtex.conf beside the tool: no paper texture");
+            }
+            expected.tip_width = expected.texture_width = 0;
+        }
+        install.tools.push_back(std::move(expected));
     }
     return install;
 }

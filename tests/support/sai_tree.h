@@ -79,9 +79,10 @@ Bytes Utf16LeFile(const std::string& utf8_text);
 
 // A [ToolParam] section with every key SAI 1 saves, in the order it writes
 // them, for a round pen of 50 px with pressure to size; each (key, value)
-// of `changes` replaces that key's value, or is added at the end.
+// of `changes` replaces that key's value, or is added at the end, and the
+// keys `left_out` are not written.
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
-std::vector<std::string> SavedToolLines(const KeyValues& changes);
+std::vector<std::string> SavedToolLines(const KeyValues& changes, const std::vector<std::string>& left_out = {});
 
 }  // namespace fixtures
 
@@ -102,23 +103,33 @@ namespace fixtures {
 //   papertex.conf                  papertex\<paper>.bmp      18 x 18
 //                                  papertex\rough.bmp        10 x 6
 //   toolnrm/<Tool>.ini             SAI's seven default painting tools, named
-//                                  in the installation's language
+//                                  in the installation's language, and
+//                                  variants of them: Water Colors that blur
+//                                  only or below a pressure, a pressure
+//                                  response, Keep Opacity, a drawing mode,
+//                                  the Binary tool's short key set
+//   toollnw/Eraser.ini             the line-work layer's eraser (id 53)
 //
 // The lists hold the names in the installation's code page; the bitmaps lie
 // under the UTF-8 form of those names, so a shape or texture is found only
 // when its name is read in the right page.  The "utf-16" installation saves
-// its tool files as UTF-16 (FF FE) and its lists in code page 949.
-enum class SaiLocale { ShiftJis, Gbk, Big5, Utf16 };
-inline constexpr SaiLocale kAllSaiLocales[] = {SaiLocale::ShiftJis, SaiLocale::Gbk, SaiLocale::Big5, SaiLocale::Utf16};
+// its tool files as UTF-16 (FF FE) and its lists in code page 949.  The
+// "big5-no-lists" installation has its tools in Big5 and no lists or
+// bitmaps at all, so only the names tell its page.
+enum class SaiLocale { ShiftJis, Gbk, Big5, Utf16, Big5NoLists };
+inline constexpr SaiLocale kAllSaiLocales[] = {SaiLocale::ShiftJis, SaiLocale::Gbk, SaiLocale::Big5, SaiLocale::Utf16,
+                                               SaiLocale::Big5NoLists};
 
 struct CorpusTool {
-    std::string file;       // below the installation, e.g. "toolnrm/Pen.ini"
-    int32_t id;             // SAI's tool id
-    std::string name;       // the brush's name, UTF-8
-    int32_t tip_width;      // 0: no tip plane
-    int32_t texture_width;  // 0: no texture plane
-    float hardness;         // what the edge icon and edge hardness give
-    bool mixes;             // Brush, Water Color, Marker: mixing fields kept
+    std::string file;                    // below the installation, e.g. "toolnrm/Pen.ini"
+    int32_t id;                          // SAI's tool id
+    std::string name;                    // the brush's name, UTF-8
+    int32_t tip_width;                   // 0: no tip plane
+    int32_t texture_width;               // 0: no texture plane
+    float size;                          // in pixels
+    float hardness;                      // what the edge icon and edge hardness give
+    float blend, dilution, persistence;  // -1 where the tool has no such setting
+    std::vector<std::string> notes;      // notes the brush carries among others
 };
 
 struct CorpusList {
@@ -127,8 +138,8 @@ struct CorpusList {
 };
 
 struct CorpusInstallation {
-    std::string label;                                 // "shift-jis", "gbk", "big5", "utf-16"
-    uint32_t code_page;                                // the page its lists are written in: 932, 936, 950, 949
+    std::string label;                                 // "shift-jis", "gbk", "big5", "utf-16", "big5-no-lists"
+    uint32_t code_page;                                // the page its names are written in: 932, 936, 950, 949, 950
     std::vector<std::pair<std::string, Bytes>> files;  // UTF-8 relative path, contents
     std::vector<CorpusTool> tools;
     std::vector<CorpusList> lists;

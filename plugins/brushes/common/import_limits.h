@@ -82,6 +82,13 @@ inline constexpr uint32_t kMaxBundlePresets = 4096;
 inline constexpr uint32_t kMaxIniEntries = 4096;
 inline constexpr uint32_t kMaxListEntries = 4096;
 
+// SAI tool files read for their names, to tell an installation's code page
+// where its lists do not: an installation holds a few hundred tools, and
+// SAI writes each name in the first lines of its file, so only the start
+// of a file is read.
+inline constexpr uint32_t kMaxSaiToolFilesForNames = 1024;
+inline constexpr uint64_t kMaxSaiToolNameBytes = 4096;
+
 // Work of one import, in bytes: files read, archive members unpacked,
 // preset text inflated and indexed, and image decodes that failed.  The
 // pixel budget bounds what an import keeps and the successful decodes;

@@ -61,8 +61,9 @@ int32_t ImportList(ImportContext& context, std::string_view path, ImportResult& 
     }
     const std::string folder = ParentFolderOf(path);
     const std::vector<SaiListEntry> entries = ReadSaiList(context.work, path);
-    // The lists beside this one decide its code page with it.
-    SaiNamePage names{folder, true, &context.work};
+    // The lists beside this one decide its code page with it, and where
+    // they cannot, the names of the installation's tools.
+    SaiNamePage names{{folder, ""}, &context.work};
 
     ReadBudget& budget = context.pixels;
     int32_t left_out = 0;

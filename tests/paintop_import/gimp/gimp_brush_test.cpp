@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "fixtures.h"
 
@@ -18,7 +19,7 @@ TEST(ReadGimpBrush, GreyTipKeepsItsBytesAndTheCallersName) {
     GrayPlane plane;
     std::string name = "kept";
     uint64_t position = 0;
-    ASSERT_TRUE(ReadGimpBrush(file, position, plane, &name, true));
+    ASSERT_TRUE(ReadGimpBrush(file, position, plane, &name, TipCoverage::ColourAsMask));
     EXPECT_EQ(plane.width, 3);
     EXPECT_EQ(plane.height, 2);
     EXPECT_EQ(plane.pixels, (Bytes{1, 2, 3, 4, 5, 6}));
@@ -30,14 +31,15 @@ TEST(ReadGimpBrush, NameEndsAtNulOrHeaderEnd) {
     std::string name;
     GrayPlane plane;
     uint64_t position = 0;
-    ASSERT_TRUE(ReadGimpBrush(GimpBrush(1, 1, 1, {9}, "Ink"), position, plane, &name, true));  // H = 32
+    ASSERT_TRUE(
+        ReadGimpBrush(GimpBrush(1, 1, 1, {9}, "Ink"), position, plane, &name, TipCoverage::ColourAsMask));  // H = 32
     EXPECT_EQ(name, "Ink");
 
     // A name field without a NUL ends at the header's end.
     Bytes file = GimpBrush(1, 1, 1, {9}, "Ink");
     file[28 + 3] = 'y';  // the NUL becomes a letter
     position = 0;
-    ASSERT_TRUE(ReadGimpBrush(file, position, plane, &name, true));
+    ASSERT_TRUE(ReadGimpBrush(file, position, plane, &name, TipCoverage::ColourAsMask));
     EXPECT_EQ(name, "Inky");
 }
 
@@ -55,7 +57,7 @@ TEST(ReadGimpBrush, RefusesBadHeaders) {
         const char* what;
         Bytes file;
     } cases[] = {
-        {"version 1", GimpBrush(2, 2, 1, grey4, "", 1)},
+        {"version 0", GimpBrush(2, 2, 1, grey4, "", 0)},
         {"2 bytes per pixel", GimpBrush(2, 2, 2, Bytes(8))},
         {"3 bytes per pixel", GimpBrush(2, 2, 3, Bytes(12))},
         {"4097 wide", GimpBrush(4097, 1, 1, Bytes(4097))},
@@ -73,7 +75,7 @@ TEST(ReadGimpBrush, RefusesBadHeaders) {
     for (const Case& c : cases) {
         GrayPlane plane{1, 1, {77}};
         uint64_t position = 0;
-        EXPECT_FALSE(ReadGimpBrush(c.file, position, plane, nullptr, true)) << c.what;
+        EXPECT_FALSE(ReadGimpBrush(c.file, position, plane, nullptr, TipCoverage::ColourAsMask)) << c.what;
         EXPECT_EQ(plane.pixels, Bytes{77}) << c.what << ": plane must stay as it was";
         EXPECT_EQ(position, 0u) << c.what;
     }
@@ -81,30 +83,33 @@ TEST(ReadGimpBrush, RefusesBadHeaders) {
 
 TEST(ReadGimpBrush, ColourPixelsBecomeCoverage) {
     // Tips of B = 4: R, G, B, A per pixel.  A tip whose pixels are all grey
-    // paints its darkness times alpha whatever the flag; a colour tip paints
-    // darkness times alpha as a mask, and its alpha otherwise.
+    // paints its darkness times alpha, unless its grey is a lightness; a
+    // colour tip paints darkness times alpha as a mask, and its alpha
+    // otherwise; a lightness tip always paints its alpha.
     struct Case {
         const char* what;
         Bytes rgba;
-        Bytes with_mask, without_mask;
+        Bytes as_mask, colour_alpha, lightness;
     } cases[] = {
-        {"black", {0, 0, 0, 255}, {255}, {255}},
-        {"white", {255, 255, 255, 255}, {0}, {0}},
-        {"half-transparent black", {0, 0, 0, 128}, {128}, {128}},
-        {"light grey, half-transparent", {200, 200, 200, 128}, {27}, {27}},
-        {"transparent white", {255, 255, 255, 0}, {0}, {0}},
-        {"red", {255, 0, 0, 255}, {255 - 76}, {255}},
+        {"black", {0, 0, 0, 255}, {255}, {255}, {255}},
+        {"white", {255, 255, 255, 255}, {0}, {0}, {255}},
+        {"half-transparent black", {0, 0, 0, 128}, {128}, {128}, {128}},
+        {"light grey, half-transparent", {200, 200, 200, 128}, {27}, {27}, {128}},
+        {"transparent white", {255, 255, 255, 0}, {0}, {0}, {0}},
+        {"red", {255, 0, 0, 255}, {255 - 76}, {255}, {255}},
         // One colour pixel makes the whole tip a colour tip.
-        {"grey beside red", {200, 200, 200, 255, 255, 0, 0, 255}, {55, 255 - 76}, {255, 255}},
-        {"nearly grey", {200, 200, 201, 255}, {55}, {255}},
+        {"grey beside red", {200, 200, 200, 255, 255, 0, 0, 255}, {55, 255 - 76}, {255, 255}, {255, 255}},
+        {"nearly grey", {200, 200, 201, 255}, {55}, {255}, {255}},
     };
     for (const Case& c : cases) {
         const Bytes file = GimpBrush(int32_t(c.rgba.size() / 4), 1, 4, c.rgba);
-        for (bool mask : {true, false}) {
+        for (const auto& [coverage, expected] :
+             {std::pair{TipCoverage::ColourAsMask, c.as_mask}, std::pair{TipCoverage::ColourAlpha, c.colour_alpha},
+              std::pair{TipCoverage::Alpha, c.lightness}}) {
             GrayPlane plane;
             uint64_t position = 0;
-            ASSERT_TRUE(ReadGimpBrush(file, position, plane, nullptr, mask)) << c.what;
-            EXPECT_EQ(plane.pixels, mask ? c.with_mask : c.without_mask) << c.what << ", mask " << mask;
+            ASSERT_TRUE(ReadGimpBrush(file, position, plane, nullptr, coverage)) << c.what;
+            EXPECT_EQ(plane.pixels, expected) << c.what << ", rule " << int(coverage);
         }
     }
 }
@@ -128,7 +133,8 @@ TEST(ReadGimpHose, CountsTipsAndReturnsTheFirst) {
         GrayPlane plane;
         std::string name;
         int32_t count = -1;
-        ASSERT_TRUE(ReadGimpHose(GimpHose("Hose\r", c.parameters, {first, second}), plane, &name, &count, true))
+        ASSERT_TRUE(ReadGimpHose(GimpHose("Hose\r", c.parameters, {first, second}), plane, &name, &count,
+                                 TipCoverage::ColourAsMask))
             << c.parameters;
         EXPECT_EQ(count, c.count) << c.parameters;
         EXPECT_EQ(name, "Hose\r");  // a carriage return before the line feed stays in the name
@@ -142,9 +148,10 @@ TEST(ReadGimpHose, NeedsTwoLineFeedsAndAValidFirstTip) {
     Bytes tip = GimpBrush(1, 1, 1, {5});
     Bytes one_line = fixtures::BytesOf("name only\n");
     one_line.insert(one_line.end(), tip.begin(), tip.end());
-    EXPECT_FALSE(ReadGimpHose(one_line, plane, nullptr, &count, true));
-    EXPECT_FALSE(ReadGimpHose(fixtures::BytesOf("no line feed at all"), plane, nullptr, &count, true));
-    EXPECT_FALSE(ReadGimpHose(GimpHose("h", "1", {}), plane, nullptr, &count, true));
+    EXPECT_FALSE(ReadGimpHose(one_line, plane, nullptr, &count, TipCoverage::ColourAsMask));
+    EXPECT_FALSE(
+        ReadGimpHose(fixtures::BytesOf("no line feed at all"), plane, nullptr, &count, TipCoverage::ColourAsMask));
+    EXPECT_FALSE(ReadGimpHose(GimpHose("h", "1", {}), plane, nullptr, &count, TipCoverage::ColourAsMask));
     EXPECT_TRUE(plane.empty());
 }
 
@@ -153,11 +160,11 @@ TEST(LoadTipImage, ChoosesTheReaderByExtension) {
     Bytes gbr = GimpBrush(1, 1, 1, {200}, "n");
     GrayPlane plane;
     int32_t count = 0;
-    EXPECT_TRUE(LoadTipImage(work, "dir/tip.GBR", gbr, plane, nullptr, &count, true));
+    EXPECT_TRUE(LoadTipImage(work, "dir/tip.GBR", gbr, plane, nullptr, &count, TipCoverage::ColourAsMask));
     EXPECT_EQ(count, 1);
-    EXPECT_FALSE(LoadTipImage(work, "tip.jpg", gbr, plane, nullptr, &count, true));
-    EXPECT_FALSE(LoadTipImage(work, "tip", gbr, plane, nullptr, &count, true));
-    EXPECT_FALSE(LoadTipImage(work, "tip.gih", gbr, plane, nullptr, &count, true));
+    EXPECT_FALSE(LoadTipImage(work, "tip.jpg", gbr, plane, nullptr, &count, TipCoverage::ColourAsMask));
+    EXPECT_FALSE(LoadTipImage(work, "tip", gbr, plane, nullptr, &count, TipCoverage::ColourAsMask));
+    EXPECT_FALSE(LoadTipImage(work, "tip.gih", gbr, plane, nullptr, &count, TipCoverage::ColourAsMask));
 }
 
 TEST(LoadTipImage, PngTipsUseAlphaOrDarkness) {
@@ -169,38 +176,104 @@ TEST(LoadTipImage, PngTipsUseAlphaOrDarkness) {
         const char* what;
         int32_t channels;
         Bytes pixels;
-        Bytes grey;
+        Bytes grey, lightness;
     } cases[] = {
-        {"opaque grey", 1, {0, 200}, {255, 55}},
-        {"grey with alpha", 2, {0, 255, 200, 128}, {255, 27}},
-        {"grey written as RGB", 3, {0, 0, 0, 255, 255, 255}, {255, 0}},
-        {"grey written as RGBA", 4, {0, 0, 0, 255, 200, 200, 200, 128}, {255, 27}},
-        {"opaque colour", 3, {255, 0, 0, 255, 255, 255}, {255 - 76, 0}},
-        {"colour with alpha", 4, {255, 0, 0, 255, 255, 255, 255, 100}, {255, 100}},
+        {"opaque grey", 1, {0, 200}, {255, 55}, {255, 55}},
+        {"grey with alpha", 2, {0, 255, 200, 128}, {255, 27}, {255, 128}},
+        {"grey written as RGB", 3, {0, 0, 0, 255, 255, 255}, {255, 0}, {255, 0}},
+        {"grey written as RGBA", 4, {0, 0, 0, 255, 200, 200, 200, 128}, {255, 27}, {255, 128}},
+        {"opaque colour", 3, {255, 0, 0, 255, 255, 255}, {255 - 76, 0}, {255 - 76, 0}},
+        {"colour with alpha", 4, {255, 0, 0, 255, 255, 255, 255, 100}, {255, 100}, {255, 100}},
     };
     for (const Case& c : cases) {
         GrayPlane plane;
-        ASSERT_TRUE(
-            LoadTipImage(work, "t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr, nullptr, true))
-            << c.what;
-        EXPECT_EQ(plane.pixels, c.grey) << c.what;
-        // The flag is for GIMP colour tips only.
         ASSERT_TRUE(LoadTipImage(work, "t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr,
-                                 nullptr, false))
+                                 nullptr, TipCoverage::ColourAsMask))
             << c.what;
         EXPECT_EQ(plane.pixels, c.grey) << c.what;
+        // The colour-as-mask choice is for GIMP colour tips only.
+        ASSERT_TRUE(LoadTipImage(work, "t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr,
+                                 nullptr, TipCoverage::ColourAlpha))
+            << c.what;
+        EXPECT_EQ(plane.pixels, c.grey) << c.what;
+        // A lightness tip with any transparency paints its alpha.
+        ASSERT_TRUE(LoadTipImage(work, "t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr,
+                                 nullptr, TipCoverage::Alpha))
+            << c.what;
+        EXPECT_EQ(plane.pixels, c.lightness) << c.what << ", lightness";
     }
 
     Bytes opaque = fixtures::EncodePng(2, 1, 3, {0, 0, 0, 255, 255, 255});
     GrayPlane plane;
     std::string name;
-    ASSERT_TRUE(LoadTipImage(work, "Tips/Round.PNG", opaque, plane, &name, nullptr, true));
+    ASSERT_TRUE(LoadTipImage(work, "Tips/Round.PNG", opaque, plane, &name, nullptr, TipCoverage::ColourAsMask));
     EXPECT_EQ(name, "Round");
 
     Bytes truncated(opaque.begin(), opaque.begin() + long(opaque.size() / 2));
     GrayPlane untouched{1, 1, {3}};
-    EXPECT_FALSE(LoadTipImage(work, "t.png", truncated, untouched, nullptr, nullptr, true));
+    EXPECT_FALSE(LoadTipImage(work, "t.png", truncated, untouched, nullptr, nullptr, TipCoverage::ColourAsMask));
     EXPECT_EQ(untouched.pixels, Bytes{3});
+}
+
+// A version 1 brush: a 20-byte big-endian header (header size, version 1,
+// width, height, bytes per pixel), no magic and no spacing, then the name
+// with its NUL, then the pixels.
+Bytes Version1Brush(uint32_t width, uint32_t height, const Bytes& pixels, const std::string& name) {
+    Bytes file;
+    const uint32_t header_size = 20 + uint32_t(name.size() + 1);
+    for (uint32_t value : {header_size, 1u, width, height, 1u}) {
+        for (int shift = 24; shift >= 0; shift -= 8) file.push_back(uint8_t(value >> shift));
+    }
+    file.insert(file.end(), name.begin(), name.end());
+    file.push_back(0);
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    return file;
+}
+
+TEST(ReadGimpBrush, ReadsVersion1) {
+    const Bytes file = Version1Brush(2, 1, {7, 200}, "Old");
+    GrayPlane plane;
+    std::string name;
+    uint64_t position = 0;
+    ASSERT_TRUE(ReadGimpBrush(file, position, plane, &name, TipCoverage::ColourAsMask));
+    EXPECT_EQ(plane.width, 2);
+    EXPECT_EQ(plane.pixels, (Bytes{7, 200}));
+    EXPECT_EQ(name, "Old");
+    EXPECT_EQ(position, file.size());
+
+    Bytes short_pixels = file;
+    short_pixels.pop_back();
+    Bytes small_header = file;
+    small_header[3] = 19;
+    for (const Bytes& bad : {short_pixels, small_header, Bytes(file.begin(), file.begin() + 19)}) {
+        position = 0;
+        EXPECT_FALSE(ReadGimpBrush(bad, position, plane, nullptr, TipCoverage::ColourAsMask));
+    }
+}
+
+TEST(ReadGimpHose, TakesTheFirstTipThatPaints) {
+    const Bytes blank = GimpBrush(1, 1, 1, {0}), ink = GimpBrush(1, 1, 1, {90}), more = GimpBrush(1, 1, 1, {60});
+    Bytes cut_short = GimpHose("h", "3", {blank, blank, ink});
+    cut_short.pop_back();
+    struct Case {
+        const char* what;
+        Bytes file;
+        uint8_t pixel;
+        int32_t frame;
+    } cases[] = {
+        {"first paints", GimpHose("h", "2", {ink, more}), 90, 0},
+        {"fades in", GimpHose("h", "4", {blank, blank, ink, more}), 90, 2},
+        {"all blank", GimpHose("h", "2", {blank, blank}), 0, 0},
+        {"count says fewer", GimpHose("h", "1", {blank, ink}), 0, 0},
+        {"a later tip cut short", cut_short, 0, 0},
+    };
+    for (const Case& c : cases) {
+        GrayPlane plane;
+        int32_t frame = -1;
+        ASSERT_TRUE(ReadGimpHose(c.file, plane, nullptr, nullptr, TipCoverage::ColourAsMask, &frame)) << c.what;
+        EXPECT_EQ(plane.pixels, Bytes{c.pixel}) << c.what;
+        EXPECT_EQ(frame, c.frame) << c.what;
+    }
 }
 
 TEST(GimpTipSpacing, ReadsTheFirstHeader) {
@@ -218,6 +291,8 @@ TEST(GimpTipSpacing, ReadsTheFirstHeader) {
         {"header just long enough", "a.gbr", Bytes(gbr.begin(), gbr.begin() + 28), 30},
         {"hose without a parameter line", "h.gih", fixtures::BytesOf("h only\n"), std::nullopt},
         {"not a GIMP file", "a.png", gbr, std::nullopt},
+        // Version 1 stores no spacing; GIMP takes 25.
+        {"version 1", "a.gbr", Version1Brush(1, 1, {5}, ""), 25},
     };
     for (const Case& c : cases) EXPECT_EQ(GimpTipSpacing(c.file_name, c.bytes), c.spacing) << c.what;
 }

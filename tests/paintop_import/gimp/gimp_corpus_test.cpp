@@ -35,7 +35,7 @@ size_t FirstTipOffset(const std::vector<uint8_t>& bytes, bool hose) {
 TEST(GimpCorpus, EveryBrushAndHoseImports) {
     const std::filesystem::path root = VELMO_GIMP_BRUSHES;
     if (!std::filesystem::exists(root)) GTEST_SKIP() << "gimp-data is not installed";
-    int imported = 0;
+    int imported = 0, colour_tips = 0;
     for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
         std::string extension = item.path().extension().string();
         if (extension != ".gbr" && extension != ".gih") continue;
@@ -43,15 +43,13 @@ TEST(GimpCorpus, EveryBrushAndHoseImports) {
         std::vector<uint8_t> bytes = Slurp(item.path());
         const bool hose = extension == ".gih";
         const size_t tip = FirstTipOffset(bytes, hose);
-        ASSERT_GE(bytes.size(), tip + 28) << path;
+        ASSERT_GE(bytes.size(), tip + 20) << path;
 
         VelmoImportHandle handle = nullptr;
         int32_t status = ImportFileSlot(path.c_str(), &handle);
-        if (BigEndian32At(bytes, tip + 4) < 2) {  // version 1 tips are refused
-            EXPECT_EQ(status, VELMO_ERR_FORMAT) << path;
-            continue;
-        }
         ASSERT_EQ(status, VELMO_OK) << path << ": " << LastErrorText();
+        // Version 1 has a 20-byte header and no spacing (GIMP takes 25).
+        const bool version1 = BigEndian32At(bytes, tip + 4) == 1;
         ASSERT_EQ(handle->brushes.size(), 1u) << path;
         const ImportedBrush& brush = handle->brushes[0];
         const VelmoBrushParams& p = brush.params;
@@ -69,18 +67,34 @@ TEST(GimpCorpus, EveryBrushAndHoseImports) {
         EXPECT_EQ(p.size, float(std::max(brush.tip.width, brush.tip.height))) << path;
         EXPECT_EQ(p.kind, VELMO_KIND_BRUSH) << path;
         // The header's spacing, in percent of the tip, is the only setting.
-        EXPECT_EQ(p.spacing, float(BigEndian32At(bytes, tip + 24)) / 100.0f) << path;
+        EXPECT_EQ(p.spacing, version1 ? 0.25f : float(BigEndian32At(bytes, tip + 24)) / 100.0f) << path;
         EXPECT_EQ(p.opacity, -1.0f) << path;
-        // A grey tip's pixels arrive unchanged.
+        // A grey tip's pixels arrive unchanged; a colour one paints its
+        // alpha, one drawn in greys its darkness times its alpha.
+        const size_t pixels = tip + BigEndian32At(bytes, tip);
         if (BigEndian32At(bytes, tip + 16) == 1) {
-            size_t pixels = tip + BigEndian32At(bytes, tip);
             EXPECT_TRUE(std::equal(brush.tip.pixels.begin(), brush.tip.pixels.end(), bytes.begin() + long(pixels)))
                 << path;
+        } else {
+            bool all_grey = true;
+            for (size_t i = 0; i < brush.tip.pixels.size(); ++i) {
+                const uint8_t* rgba = bytes.data() + pixels + 4 * i;
+                all_grey = all_grey && rgba[0] == rgba[1] && rgba[1] == rgba[2];
+            }
+            size_t wrong = 0;
+            for (size_t i = 0; i < brush.tip.pixels.size(); ++i) {
+                const uint8_t* rgba = bytes.data() + pixels + 4 * i;
+                const uint8_t expected = all_grey ? uint8_t((255 - rgba[0]) * rgba[3] / 255) : rgba[3];
+                wrong += brush.tip.pixels[i] != expected;
+            }
+            EXPECT_EQ(wrong, 0u) << path;
+            if (!all_grey) ++colour_tips;
         }
         ImportTable()->release(handle);
         ++imported;
     }
     EXPECT_GT(imported, 50);
+    EXPECT_GT(colour_tips, 3);  // pepper, Wilber, vine, Sparks and others
 }
 
 TEST(GimpCorpus, NamedTipsKeepTheirSpacing) {

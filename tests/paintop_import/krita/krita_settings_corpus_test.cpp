@@ -13,8 +13,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/zip_reader.h"
@@ -79,13 +81,18 @@ bool Named(const std::vector<std::string>& ids, const std::string& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// Engines whose opacity option has no switch; of them, the pixel and
+// tangent-normal brushes also have an unswitched flow option.
+const std::set<std::string> kUnswitchedOpacity = {"paintbrush",  "tangentnormal",   "colorsmudge",   "hairybrush",
+                                                  "sketchbrush", "spraybrush",      "hatchingbrush", "curvebrush",
+                                                  "deformbrush", "experimentbrush", "duplicate"};
+
 // Whether a family's sensors shape it: its option on (by its switch, or
-// always for the pixel and tangent-normal brushes' opacity and flow) and its
-// curve box not off.
+// always for an unswitched opacity or flow) and its curve box not off.
 bool Applies(const std::string& xml, const std::string& family) {
     const std::string engine = Engine(xml);
-    const bool unswitched =
-        (family == "Opacity" || family == "Flow") && (engine == "paintbrush" || engine == "tangentnormal");
+    const bool unswitched = (family == "Opacity" && kUnswitchedOpacity.contains(engine)) ||
+                            (family == "Flow" && (engine == "paintbrush" || engine == "tangentnormal"));
     return (unswitched || Flag(xml, "Pressure" + family, false)) && Flag(xml, family + "UseCurve", true);
 }
 
@@ -132,6 +139,43 @@ std::string OwnCurve(const std::string& description, const std::string& id) {
     const size_t next = std::min(description.find("id=\"", tag_end), description.find("</", tag_end));
     if (curve == std::string::npos || curve > next) return "";
     return description.substr(curve + 7, description.find("</curve>", curve) - curve - 7);
+}
+
+// The (x, y) points of a curve text, ordered by x.
+std::vector<std::pair<float, float>> CurvePointsOf(const std::string& text) {
+    std::vector<std::pair<float, float>> points;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(';', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string piece = text.substr(start, end - start);
+        const size_t comma = piece.find(',');
+        if (comma != std::string::npos) {
+            points.emplace_back(std::strtof(piece.c_str(), nullptr), std::strtof(piece.c_str() + comma + 1, nullptr));
+        }
+        start = end + 1;
+    }
+    std::stable_sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    return points;
+}
+
+// A family's pressure curve as the preset stores it: the common curve when
+// shared and stored, else the pressure sensor's own, else a straight line.
+std::vector<std::pair<float, float>> PressureCurve(const std::string& xml, const std::string& family) {
+    std::vector<std::pair<float, float>> points = CurvePointsOf(fixtures::PresetSetting(xml, family + "commonCurve"));
+    if (Flag(xml, family + "UseSameCurve", true) && !points.empty()) return points;
+    points = CurvePointsOf(OwnCurve(fixtures::PresetSetting(xml, family + "Sensor"), "pressure"));
+    return points.empty() ? std::vector<std::pair<float, float>>{{0, 0}, {1, 1}} : points;
+}
+
+float ValueAt(const std::vector<std::pair<float, float>>& curve, float x) {
+    if (x <= curve.front().first) return curve.front().second;
+    for (size_t i = 1; i < curve.size(); ++i) {
+        if (x > curve[i].first) continue;
+        const auto [x0, y0] = curve[i - 1];
+        const auto [x1, y1] = curve[i];
+        return x1 > x0 ? y0 + (y1 - y0) * (x - x0) / (x1 - x0) : y1;
+    }
+    return curve.back().second;
 }
 
 std::vector<Preset> InstalledPresets() {
@@ -203,7 +247,7 @@ std::vector<Preset>* KritaSettingsCorpus::presets_ = nullptr;
 
 TEST_F(KritaSettingsCorpus, CurvesFollowSwitchesAndCurveBoxes) {
     EXPECT_GT(presets_->size(), 250u);  // loose and bundled, each found by its own name
-    int unswitched_opacity_curves = 0;
+    int unswitched_opacity_curves = 0, multiplied = 0;
     for (const Preset& preset : *presets_) {
         const std::string& xml = preset.xml;
         if (Engine(xml) == "mypaintbrush") continue;
@@ -214,6 +258,17 @@ TEST_F(KritaSettingsCorpus, CurvesFollowSwitchesAndCurveBoxes) {
         };
         EXPECT_EQ(p.size_curve_count > 0, pressure_curve("Size")) << preset.where;
         EXPECT_EQ(p.opacity_curve_count > 0, pressure_curve("Opacity") || pressure_curve("Flow")) << preset.where;
+        // Opacity and flow both scale the dab: each stored point is their product.
+        if (pressure_curve("Opacity") && pressure_curve("Flow")) {
+            ++multiplied;
+            const auto opacity = PressureCurve(xml, "Opacity"), flow = PressureCurve(xml, "Flow");
+            for (uint32_t i = 0; i < p.opacity_curve_count; ++i) {
+                const float x = p.opacity_curve[i][0];
+                EXPECT_NEAR(p.opacity_curve[i][1], ValueAt(opacity, x) * ValueAt(flow, x), 1e-4f)
+                    << preset.where << ", point " << i;
+            }
+            continue;
+        }
         // A shared curve stands for the pressure sensor's own.
         if (pressure_curve("Opacity") && Flag(xml, "OpacityUseSameCurve", true)) {
             const std::vector<float> common = CurveYs(fixtures::PresetSetting(xml, "OpacitycommonCurve"));
@@ -226,12 +281,22 @@ TEST_F(KritaSettingsCorpus, CurvesFollowSwitchesAndCurveBoxes) {
             ++unswitched_opacity_curves;
     }
     EXPECT_GT(unswitched_opacity_curves, 0);
+    EXPECT_GT(multiplied, 40);
 
     // Its opacity option has no switch, and it paints lighter with less pressure.
     const Preset* opacity = Find("b)_Basic-2_Opacity");
     ASSERT_NE(opacity, nullptr);
     EXPECT_EQ(fixtures::PresetSetting(opacity->xml, "PressureOpacity", "absent"), "absent");
     EXPECT_GT(opacity->brush.params.opacity_curve_count, 0u);
+    // A sketch brush's opacity has no switch either.
+    int unswitched_elsewhere = 0;
+    for (const Preset& preset : *presets_) {
+        const std::string engine = Engine(preset.xml);
+        if (engine == "paintbrush" || !kUnswitchedOpacity.contains(engine)) continue;
+        if (fixtures::PresetSetting(preset.xml, "PressureOpacity") == "true") continue;
+        unswitched_elsewhere += preset.brush.params.opacity_curve_count > 0;
+    }
+    EXPECT_GT(unswitched_elsewhere, 5);
 }
 
 TEST_F(KritaSettingsCorpus, ColourSmudgeBlendsByItsRates) {
@@ -243,7 +308,19 @@ TEST_F(KritaSettingsCorpus, ColourSmudgeBlendsByItsRates) {
         const float smudge = std::clamp(Number(xml, "SmudgeRateValue", 1.0f), 0.0f, 1.0f);
         const float colour =
             Flag(xml, "PressureColorRate", false) ? std::clamp(Number(xml, "ColorRateValue", 1.0f), 0.0f, 1.0f) : 0.0f;
-        EXPECT_NEAR(preset.brush.params.blend, 1.0f - colour * std::max(1.0f - smudge, 0.2f), 1e-5f) << preset.where;
+        // The legacy engine lays the mixed dab at the smudge rate; the newer
+        // one mixes at the colour rate squared.
+        const std::string definition = fixtures::PresetSetting(xml, "brush_definition");
+        const bool newer =
+            Flag(xml, "SmudgeRateUseNewEngine", false) ||
+            (preset.brush.params.has_tip == 1 && (AttributeOf(definition, "Brush", "preserveLightness") == "1" ||
+                                                  !(AttributeOf(definition, "Brush", "brushApplication") == "" ||
+                                                    AttributeOf(definition, "Brush", "brushApplication") == "0")));
+        const float share = newer ? colour * colour : smudge * colour * std::max(1.0f - smudge, 0.2f);
+        EXPECT_NEAR(preset.brush.params.blend, 1.0f - share, 1e-5f) << preset.where;
+        const float radius = Number(xml, "SmudgeRadiusValue", 1.0f);
+        EXPECT_EQ(HasNote(preset.brush, ", smudge radius "), Flag(xml, "PressureSmudgeRadius", false) && radius != 1)
+            << preset.where;
         EXPECT_NEAR(preset.brush.params.persistence, smudge, 1e-6f) << preset.where;
     }
     EXPECT_GT(smudge_presets, 30);
@@ -341,30 +418,84 @@ TEST_F(KritaSettingsCorpus, OptionsWithoutAFieldLeaveANote) {
     EXPECT_TRUE(HasNote(dodge->brush, "blending mode \"dodge\" painted as normal"));
 }
 
-TEST_F(KritaSettingsCorpus, RandomSizeFollowsItsSensorsCurve) {
-    int random = 0;
+// The span of the curve a family's random sensor is read through (its
+// common curve when shared and stored, else its own, else the default
+// straight line, span 1), clamped to 0..1; nullopt when no random sensor
+// shapes the family.
+std::optional<float> RandomSpan(const std::string& xml, const std::string& family) {
+    const std::string description = fixtures::PresetSetting(xml, family + "Sensor");
+    const std::vector<std::string> ids = SensorIds(description);
+    const std::string id = Named(ids, "fuzzy") ? "fuzzy" : Named(ids, "fuzzystroke") ? "fuzzystroke" : "";
+    if (id.empty() || !Applies(xml, family)) return std::nullopt;
+    std::vector<float> ys = CurveYs(OwnCurve(description, id));
+    const std::vector<float> common = CurveYs(fixtures::PresetSetting(xml, family + "commonCurve"));
+    if (Flag(xml, family + "UseSameCurve", true) && !common.empty()) ys = common;
+    if (ys.empty()) return 1.0f;
+    return std::clamp(*std::max_element(ys.begin(), ys.end()) - *std::min_element(ys.begin(), ys.end()), 0.0f, 1.0f);
+}
+
+TEST_F(KritaSettingsCorpus, RandomSizeAndRotationFollowTheirSensorsCurves) {
+    int random_sizes = 0, random_turns = 0;
     for (const Preset& preset : *presets_) {
         const std::string& xml = preset.xml;
         if (Engine(xml) == "mypaintbrush") continue;
-        const std::string description = fixtures::PresetSetting(xml, "SizeSensor");
-        const std::vector<std::string> ids = SensorIds(description);
-        const std::string id = Named(ids, "fuzzy") ? "fuzzy" : Named(ids, "fuzzystroke") ? "fuzzystroke" : "";
-        const float jitter = preset.brush.params.size_jitter;
-        if (id.empty() || !Applies(xml, "Size")) {
-            EXPECT_EQ(jitter, 0.0f) << preset.where;
-            continue;
-        }
-        ++random;
-        std::vector<float> ys = CurveYs(OwnCurve(description, id));
-        const std::vector<float> common = CurveYs(fixtures::PresetSetting(xml, "SizecommonCurve"));
-        if (Flag(xml, "SizeUseSameCurve", true) && !common.empty()) ys = common;
-        const float span =
-            ys.empty() ? 0.5f
-                       : std::clamp(*std::max_element(ys.begin(), ys.end()) - *std::min_element(ys.begin(), ys.end()),
-                                    0.0f, 1.0f);
-        EXPECT_NEAR(jitter, span, 1e-5f) << preset.where;
+        const std::optional<float> size = RandomSpan(xml, "Size"), turn = RandomSpan(xml, "Rotation");
+        random_sizes += size.has_value();
+        random_turns += turn.has_value();
+        EXPECT_NEAR(preset.brush.params.size_jitter, size.value_or(0), 1e-5f) << preset.where;
+        EXPECT_NEAR(preset.brush.params.angle_jitter, Number(xml, "RotationValue", 1.0f) * turn.value_or(0), 1e-5f)
+            << preset.where;
     }
-    EXPECT_GT(random, 5);
+    EXPECT_GT(random_sizes, 5);
+    EXPECT_GT(random_turns, 5);
+}
+
+TEST_F(KritaSettingsCorpus, TipScatterAndSpacingRules) {
+    int soft = 0, speckled = 0;
+    for (const Preset& preset : *presets_) {
+        const std::string& xml = preset.xml;
+        if (Engine(xml) == "mypaintbrush") continue;
+        const VelmoBrushParams& p = preset.brush.params;
+        const std::string definition = fixtures::PresetSetting(xml, "brush_definition");
+        // A soft tip's hardness comes from its curve, a note when that is not monotone.
+        if (AttributeOf(definition, "Brush", "type") == "auto_brush" &&
+            AttributeOf(definition, "MaskGenerator", "id") == "soft") {
+            ++soft;
+            EXPECT_GE(p.hardness, 0.0f) << preset.where;
+            EXPECT_LE(p.hardness, 1.0f) << preset.where;
+            const auto curve = CurvePointsOf(AttributeOf(definition, "MaskGenerator", "softness_curve"));
+            bool rises = false, falls = false;
+            for (size_t i = 1; i < curve.size(); ++i) {
+                rises = rises || curve[i].second > curve[i - 1].second;
+                falls = falls || curve[i].second < curve[i - 1].second;
+            }
+            EXPECT_EQ(HasNote(preset.brush, "tip profile curve approximated"), rises && falls) << preset.where;
+        }
+        const std::string density = AttributeOf(definition, "Brush", "density");
+        if (AttributeOf(definition, "Brush", "type") == "auto_brush" && !density.empty() &&
+            std::strtof(density.c_str(), nullptr) < 1) {
+            ++speckled;
+            EXPECT_TRUE(HasNote(preset.brush, "speckled tip (density ")) << preset.where;
+        }
+        // Both axes off: no scatter.
+        if (!Flag(xml, "Scattering/AxisX", true) && !Flag(xml, "Scattering/AxisY", true)) {
+            EXPECT_EQ(p.scatter, 0.0f) << preset.where;
+        }
+        EXPECT_EQ(HasNote(preset.brush, "colour mix/darken dropped"),
+                  Flag(xml, "PressureMix", false) || Flag(xml, "PressureDarken", false))
+            << preset.where;
+        EXPECT_EQ(HasNote(preset.brush, "sensors combined by maximum"),
+                  Applies(xml, "Size") && SensorIds(fixtures::PresetSetting(xml, "SizeSensor")).size() > 1 &&
+                      Number(xml, "SizecurveMode", 0) == 2)
+            << preset.where;
+    }
+    EXPECT_GT(soft, 10);
+    EXPECT_GT(speckled, 5);
+    // Its texture strength follows pressure, which the record cannot carry.
+    const Preset* dry = Find("m)_RGBA_01_Thick-dry");
+    ASSERT_NE(dry, nullptr);
+    EXPECT_TRUE(HasNote(dry->brush, "texture strength by pressure dropped")) << NotesOf(dry->brush.params);
+    EXPECT_TRUE(HasNote(dry->brush, "tip brightness/contrast adjustments dropped")) << NotesOf(dry->brush.params);
 }
 
 TEST_F(KritaSettingsCorpus, EnginesWithSizesOfTheirOwn) {

@@ -464,21 +464,24 @@ TEST(MapPreset, SizeFactorAndPressureCurves) {
         {"opacity curve", {{"OpacitySensor", pressure_curve}, {"PressureOpacity", "true"}}, -1, 0, 3, 0},
         // A flow curve stands in for a missing opacity curve.
         {"flow curve", {{"FlowSensor", flow_curve}, {"PressureFlow", "true"}}, -1, 0, 3, 1},
-        {"opacity before flow",
+        // Both count: their product, at the four x either curve gives and
+        // the three halfway between them.
+        {"opacity and flow",
          {{"FlowSensor", flow_curve},
           {"PressureFlow", "true"},
           {"OpacitySensor", pressure_curve},
           {"PressureOpacity", "true"}},
          -1,
          0,
-         3,
+         7,
          0},
-        // The pixel brush's opacity has no switch: its curve applies unasked.
-        {"opacity curve, switch absent",
-         {{"FlowSensor", flow_curve}, {"PressureFlow", "true"}, {"OpacitySensor", pressure_curve}},
+        // The pixel brush's opacity and flow have no switch: their curves apply unasked.
+        {"opacity curve, switch absent", {{"OpacitySensor", pressure_curve}}, -1, 0, 3, 0},
+        {"opacity and flow, switches absent",
+         {{"FlowSensor", flow_curve}, {"OpacitySensor", pressure_curve}},
          -1,
          0,
-         3,
+         7,
          0},
     };
     for (const Case& c : cases) {
@@ -516,7 +519,9 @@ TEST(MapPreset, CurvesFollowTheirOptionsSwitchesAndCurveBoxes) {
         uint32_t size_count;
     } cases[] = {
         // The pixel and tangent-normal brushes build opacity and flow without
-        // a switch; the other engines switch them with "Pressure<option>".
+        // a switch, the other engines that have an opacity option build it
+        // so too; flow elsewhere, and opacity in engines without that
+        // option, follow "Pressure<option>".
         {"pixel brush, switch absent", "paintbrush", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
         {"pixel brush, switch written off",
          "paintbrush",
@@ -525,7 +530,26 @@ TEST(MapPreset, CurvesFollowTheirOptionsSwitchesAndCurveBoxes) {
          0,
          0},
         {"tangent normal, switch absent", "tangentnormal", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
-        {"smudge brush, switch absent", "colorsmudge", {{"OpacitySensor", opacity_sensor}}, 0, 0, 0},
+        {"smudge brush, switch absent", "colorsmudge", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
+        {"smudge brush, switch written off",
+         "colorsmudge",
+         {{"OpacitySensor", opacity_sensor}, {"PressureOpacity", "false"}},
+         3,
+         0,
+         0},
+        {"bristle brush, switch absent", "hairybrush", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
+        {"sketch brush, switch absent", "sketchbrush", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
+        {"spray brush, switch absent", "spraybrush", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
+        {"hatching brush, switch absent", "hatchingbrush", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
+        {"curve brush, switch absent", "curvebrush", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
+        {"deform brush, switch absent", "deformbrush", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
+        {"experiment brush, switch absent", "experimentbrush", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
+        {"clone brush, switch absent", "duplicate", {{"OpacitySensor", opacity_sensor}}, 3, 0, 0},
+        {"filter brush, switch absent", "filter", {{"OpacitySensor", opacity_sensor}}, 0, 0, 0},
+        {"particle brush, switch absent", "particlebrush", {{"OpacitySensor", opacity_sensor}}, 0, 0, 0},
+        {"grid brush, switch absent", "gridbrush", {{"OpacitySensor", opacity_sensor}}, 0, 0, 0},
+        {"dyna brush, switch absent", "dynabrush", {{"OpacitySensor", opacity_sensor}}, 0, 0, 0},
+        {"quick brush, switch absent", "roundmarker", {{"OpacitySensor", opacity_sensor}}, 0, 0, 0},
         {"smudge brush, switched on",
          "colorsmudge",
          {{"OpacitySensor", opacity_sensor}, {"PressureOpacity", "true"}},
@@ -638,6 +662,22 @@ TEST(MapPreset, Scatter) {
           {"Scattering/AxisY", "true"}},
          3,
          ""},
+        {"the other axis",
+         {{"ScatterValue", "1.5"},
+          {"PressureScatter", "true"},
+          {"ScatterSensor", sensor},
+          {"Scattering/AxisX", "false"}},
+         3,
+         axis_note},
+        // With both axes off the dabs stay put.
+        {"neither axis",
+         {{"ScatterValue", "1.5"},
+          {"PressureScatter", "true"},
+          {"ScatterSensor", sensor},
+          {"Scattering/AxisX", "false"},
+          {"Scattering/AxisY", "false"}},
+         0,
+         ""},
         {"one axis but no scatter",
          {{"ScatterValue", "0"}, {"PressureScatter", "true"}, {"ScatterSensor", sensor}, {"Scattering/AxisY", "false"}},
          0,
@@ -680,6 +720,25 @@ TEST(MapPreset, RotationJitterFollowAndNotesInOrder) {
          0,
          ""},
         {"fuzzy without value", {{"PressureRotation", "true"}, {"RotationSensor", one("fuzzy")}}, 1, 0, 0, ""},
+        // The random turn spans what the random sensor's curve spans.
+        {"fuzzy through a short curve",
+         {{"PressureRotation", "true"},
+          {"RotationUseSameCurve", "false"},
+          {"RotationSensor", "<params id=\"fuzzy\"><curve>0,0.05;1,0.4;</curve></params>"},
+          {"RotationValue", "0.5"}},
+         0.5f * 0.35f,
+         0,
+         0,
+         ""},
+        {"fuzzy through the common curve",
+         {{"PressureRotation", "true"},
+          {"RotationcommonCurve", "0,0.2;1,0.7;"},
+          {"RotationSensor", one("fuzzy")},
+          {"RotationValue", "0.3"}},
+         0.3f * 0.5f,
+         0,
+         0,
+         ""},
         {"fuzzy not switched on", {{"RotationSensor", one("fuzzy")}, {"RotationValue", "0.3"}}, 0, 0, 0, ""},
         {"off: no notes whatever the sensors", {{"RotationSensor", list({"pressure", "xtilt"})}}, 0, 0, 0, ""},
         // With the curve box off the sensors do nothing: no jitter, no notes.
@@ -816,15 +875,20 @@ TEST(MapPreset, RoundnessAndSizeJitter) {
          ""},
         // The random sensor's curve runs between the smallest and the
         // largest size it gives; its span is the jitter.
-        {"fuzzy size without a curve",
-         {{"PressureSize", "true"}, {"SizeSensor", "<params id=\"fuzzy\"/>"}},
-         1,
-         0.5f,
-         ""},
+        // A random sensor without any curve reads the default straight line.
+        {"fuzzy size without a curve", {{"PressureSize", "true"}, {"SizeSensor", "<params id=\"fuzzy\"/>"}}, 1, 1, ""},
         {"fuzzystroke size without a curve",
          {{"PressureSize", "1"}, {"SizeSensor", "<params id=\"fuzzystroke\"/>"}},
          1,
-         0.5f,
+         1,
+         ""},
+        {"own curves, the sensor without one",
+         {{"PressureSize", "true"},
+          {"SizeUseSameCurve", "false"},
+          {"SizecommonCurve", "0,0.5;1,0.75;"},
+          {"SizeSensor", "<params id=\"fuzzy\"/>"}},
+         1,
+         1,
          ""},
         {"fuzzy curve",
          {{"PressureSize", "true"},
@@ -993,8 +1057,10 @@ TEST(MapPreset, PaperTexture) {
 }
 
 TEST(MapPreset, ColourSmudge) {
-    // A dab lays the picked-up colour at the smudge rate s, then the paint at
-    // c x max(1 - s, 0.2): blend = 1 - that, persistence = s.
+    // The legacy engine mixes the paint at c x max(1 - s, 0.2) into the
+    // picked-up colour and lays the dab at s; the newer one mixes it at c
+    // squared and lays the dab whole: blend = 1 - the paint's share,
+    // persistence = s.
     const Settings colour_on = {{"PressureColorRate", "true"}};
     auto with = [&](Settings more) {
         more.insert(more.end(), colour_on.begin(), colour_on.end());
@@ -1007,7 +1073,23 @@ TEST(MapPreset, ColourSmudge) {
         float persistence, blend;
         const char* notes;
     } cases[] = {
-        {"both rates", "colorsmudge", with({{"SmudgeRateValue", "0.5"}, {"ColorRateValue", "0.2"}}), 0.5f, 0.9f,
+        {"both rates", "colorsmudge", with({{"SmudgeRateValue", "0.5"}, {"ColorRateValue", "0.2"}}), 0.5f, 0.95f,
+         kSmudgeNote},
+        {"both rates a half", "colorsmudge", with({{"SmudgeRateValue", "0.5"}, {"ColorRateValue", "0.5"}}), 0.5f,
+         0.875f, kSmudgeNote},
+        {"smudge 0.65, colour 1", "colorsmudge", with({{"SmudgeRateValue", "0.65"}, {"ColorRateValue", "1"}}), 0.65f,
+         1 - 0.65f * 0.35f, kSmudgeNote},
+        {"newer engine, full colour", "colorsmudge",
+         with({{"SmudgeRateValue", "0.65"}, {"ColorRateValue", "1"}, {"SmudgeRateUseNewEngine", "true"}}), 0.65f, 0,
+         kSmudgeNote},
+        {"newer engine, colour a half", "colorsmudge",
+         with({{"SmudgeRateValue", "1"}, {"ColorRateValue", "0.5"}, {"SmudgeRateUseNewEngine", "true"}}), 1, 0.75f,
+         kSmudgeNote},
+        {"newer engine, colour off",
+         "colorsmudge",
+         {{"SmudgeRateValue", "1"}, {"ColorRateValue", "0.5"}, {"SmudgeRateUseNewEngine", "true"}},
+         1,
+         1,
          kSmudgeNote},
         {"colour rate switched off",
          "colorsmudge",
@@ -1023,14 +1105,37 @@ TEST(MapPreset, ColourSmudge) {
          kSmudgeNote},
         // However high the smudge rate, a fifth of the colour rate comes through.
         {"full smudge", "colorsmudge", with({{"SmudgeRateValue", "1"}, {"ColorRateValue", "1"}}), 1, 0.8f, kSmudgeNote},
-        {"no smudge", "colorsmudge", with({{"SmudgeRateValue", "0"}, {"ColorRateValue", "1"}}), 0, 0, kSmudgeNote},
+        // With no smudge the legacy engine lays nothing at all.
+        {"no smudge", "colorsmudge", with({{"SmudgeRateValue", "0"}, {"ColorRateValue", "1"}}), 0, 1, kSmudgeNote},
         {"smudge rate missing", "colorsmudge", with({{"ColorRateValue", "0.5"}}), 1, 0.9f, kSmudgeNote},
-        {"colour rate missing", "colorsmudge", with({{"SmudgeRateValue", "0.5"}}), 0.5f, 0.5f, kSmudgeNote},
+        {"colour rate missing", "colorsmudge", with({{"SmudgeRateValue", "0.5"}}), 0.5f, 0.75f, kSmudgeNote},
         {"neither", "colorsmudge", {}, 1, 1, kSmudgeNote},
         {"rates above 1 and below 0", "colorsmudge", with({{"SmudgeRateValue", "1.5"}, {"ColorRateValue", "-0.2"}}), 1,
          1, kSmudgeNote},
-        {"rates below 0 and above 1", "colorsmudge", with({{"SmudgeRateValue", "-0.5"}, {"ColorRateValue", "2"}}), 0, 0,
+        {"rates below 0 and above 1", "colorsmudge", with({{"SmudgeRateValue", "-0.5"}, {"ColorRateValue", "2"}}), 0, 1,
          kSmudgeNote},
+        // The radius the colour is picked up from is named when its option is on.
+        {"smudge radius",
+         "colorsmudge",
+         {{"PressureSmudgeRadius", "true"}, {"SmudgeRadiusValue", "0.41"}},
+         1,
+         1,
+         "Krita's color smudge engine came over as a marker: smudge length, smudge radius 0.41, smear/dulling mode "
+         "and paint thickness are approximated"},
+        {"smudge radius of 300",
+         "colorsmudge",
+         {{"PressureSmudgeRadius", "true"}, {"SmudgeRadiusValue", "300"}},
+         1,
+         1,
+         "Krita's color smudge engine came over as a marker: smudge length, smudge radius 300, smear/dulling mode "
+         "and paint thickness are approximated"},
+        {"smudge radius 1",
+         "colorsmudge",
+         {{"PressureSmudgeRadius", "true"}, {"SmudgeRadiusValue", "1"}},
+         1,
+         1,
+         kSmudgeNote},
+        {"smudge radius switched off", "colorsmudge", {{"SmudgeRadiusValue", "3"}}, 1, 1, kSmudgeNote},
         {"another engine", "paintbrush", with({{"SmudgeRateValue", "0.5"}, {"ColorRateValue", "0.2"}}), -1, -1, ""},
     };
     for (const Case& c : cases) {
@@ -1598,6 +1703,237 @@ TEST(MapPreset, NumbersThatAreNotFiniteTakeTheirDefaults) {
     EXPECT_EQ(mapped.p().hardness, 0.0f);        // "x" reads as 0
     EXPECT_EQ(mapped.p().size_curve_count, 2u);  // no point read: the linear default
     EXPECT_EQ(mapped.p().notes[511], '\0');
+}
+
+}  // namespace
+}  // namespace velmo
+
+namespace velmo {
+namespace {
+
+TEST(MapPreset, OpacityAndFlowCurvesMultiply) {
+    // Both pressure curves of a pixel brush count; the record's one curve is
+    // their product at every x either gives and halfway between them.
+    auto sensor = [](const std::string& curve) {
+        return curve.empty() ? std::string("<params id=\"pressure\"/>")
+                             : "<params id=\"pressure\"><curve>" + curve + "</curve></params>";
+    };
+    std::string many_opacity, many_flow;  // 12 points each, at different x
+    for (int i = 0; i < 12; ++i) {
+        many_opacity += std::to_string(i / 11.0) + "," + std::to_string(i / 11.0) + ";";
+        many_flow += std::to_string((i + 0.5) / 12.0) + ",1;";
+    }
+    struct Case {
+        const char* what;
+        std::string opacity, flow;
+        std::vector<std::pair<float, float>> points;
+    } cases[] = {
+        {"two straight lines make a bend", "", "", {{0, 0}, {0.5f, 0.25f}, {1, 1}}},
+        {"points of both",
+         "0,0;0.25,0.6;1,1;",
+         "0,1;0.5,0.5;1,0;",
+         {{0, 0},
+          {0.125f, 0.3f * 0.875f},
+          {0.25f, 0.6f * 0.75f},
+          {0.375f, (0.6f + 0.4f * (0.125f / 0.75f)) * 0.625f},
+          {0.5f, (0.6f + 0.4f * (0.25f / 0.75f)) * 0.5f},
+          {0.75f, (0.6f + 0.4f * (0.5f / 0.75f)) * 0.25f},
+          {1, 0}}},
+        {"points out of order are read by x", "1,1;0,0;", "", {{0, 0}, {0.5f, 0.25f}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush({{"OpacitySensor", sensor(c.opacity)}, {"FlowSensor", sensor(c.flow)}}));
+        ASSERT_EQ(mapped.p().opacity_curve_count, c.points.size()) << c.what;
+        for (size_t i = 0; i < c.points.size(); ++i) {
+            EXPECT_NEAR(mapped.p().opacity_curve[i][0], c.points[i].first, 1e-5f) << c.what << ", point " << i;
+            EXPECT_NEAR(mapped.p().opacity_curve[i][1], c.points[i].second, 1e-5f) << c.what << ", point " << i;
+        }
+    }
+    // 24 x and 23 halfway points are thinned to 16; the ends stay.
+    Mapped many(Brush({{"OpacitySensor", sensor(many_opacity)}, {"FlowSensor", sensor(many_flow)}}));
+    ASSERT_EQ(many.p().opacity_curve_count, 16u);
+    EXPECT_FLOAT_EQ(many.p().opacity_curve[0][0], 0.0f);
+    EXPECT_NEAR(many.p().opacity_curve[15][0], 1.0f, 1e-6f);
+    EXPECT_NEAR(many.p().opacity_curve[15][1], 1.0f, 1e-6f);
+    for (int i = 1; i < 16; ++i) EXPECT_GT(many.p().opacity_curve[i][0], many.p().opacity_curve[i - 1][0]) << i;
+}
+
+TEST(MapPreset, SoftAutoTipTakesTheClosestHardness) {
+    // A soft tip's opacity at radius r is its curve at r squared; the
+    // record's dab of hardness h is full out to h and falls straight to the
+    // rim.  The fades play no part.
+    auto soft = [](const std::string& curve, const std::string& fades = " hfade=\"1\" vfade=\"1\"") {
+        return "<Brush type=\"auto_brush\"> <MaskGenerator id=\"soft\" diameter=\"40\"" + fades + " softness_curve=\"" +
+               curve + "\"/> </Brush>";
+    };
+    const char* approximated = "tip profile curve approximated";
+    struct Case {
+        const char* what;
+        std::string definition;
+        float hardness;
+        const char* notes;
+    } cases[] = {
+        {"full to the rim", soft("0,1;1,1;"), 1, ""},
+        // The record's own dab of hardness 0.5, written against r squared.
+        {"the dab of hardness 0.5", soft("0,1;0.25,1;0.36,0.8;0.49,0.6;0.64,0.4;0.81,0.2;1,0;", ""), 0.5f, ""},
+        {"the dab of hardness 0", soft("0,1;0.04,0.8;0.16,0.6;0.36,0.4;0.64,0.2;1,0;"), 0, ""},
+        // Full to about 0.6 of the radius, then down to the rim.
+        {"a dome", soft("0,1;0.56,0.72;1,0;"), 0.6f, ""},
+        {"a ring", soft("0,0.2;0.5,1;1,0;"), 0, approximated},
+        // The default tip keeps its fades.
+        {"default tip", AutoTip("", " hfade=\"0.6\" vfade=\"1\""), 0.8f, ""},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush({{"brush_definition", c.definition}}));
+        EXPECT_NEAR(mapped.p().hardness, c.hardness, 0.05f) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+    // Closer than the grid's step: the exact dab of hardness 0.5.
+    Mapped exact(Brush({{"brush_definition", soft("0,1;0.25,1;0.36,0.8;0.49,0.6;0.64,0.4;0.81,0.2;1,0;")}}));
+    EXPECT_NEAR(exact.p().hardness, 0.5f, 0.02f);
+}
+
+TEST(MapPreset, SettingsWithoutAFieldLeaveOneNoteEach) {
+    const std::string pressure = "<params id=\"pressure\"/>";
+    const std::string two_sensors =
+        "<params id=\"sensorslist\"><ChildSensor id=\"pressure\"/><ChildSensor id=\"fuzzy\"/></params>";
+    const std::string pattern = EmbeddedResource("patterns", "paper.png", fixtures::EncodePng(2, 1, 1, {0, 200}));
+    const Settings texture = {{"Texture/Pattern/Enabled", "true"}, {"Texture/Pattern/PatternFileName", "paper.png"}};
+    auto with = [](Settings base, const Settings& more) {
+        base.insert(base.end(), more.begin(), more.end());
+        return base;
+    };
+    struct Case {
+        const char* what;
+        Settings settings;
+        std::string extra;
+        std::string notes;
+    } cases[] = {
+        {"texture strength by pressure",
+         with(texture, {{"PressureTexture/Strength/", "true"}, {"Texture/Strength/Sensor", pressure}}), pattern,
+         "texture strength by pressure dropped"},
+        {"texture strength, older spelling",
+         with(texture, {{"PressureTexture/Strength", "true"}, {"Texture/StrengthSensor", two_sensors}}), pattern,
+         "texture strength by pressure dropped\ntexture strength by fuzzy dropped"},
+        {"texture strength switched off", with(texture, {{"Texture/Strength/Sensor", pressure}}), pattern, ""},
+        {"texture strength, pattern missing",
+         with(texture, {{"PressureTexture/Strength/", "true"}, {"Texture/Strength/Sensor", pressure}}), "",
+         "pattern \"paper.png\" could not be read: no paper texture"},
+        {"speckled tip",
+         {{"brush_definition", AutoTip(" density=\"0.44\"", " diameter=\"9\"")}},
+         "",
+         "speckled tip (density 0.44) drawn solid"},
+        {"solid tip", {{"brush_definition", AutoTip(" density=\"1\"", " diameter=\"9\"")}}, "", ""},
+        {"colour mix", {{"PressureMix", "true"}}, "", "colour mix/darken dropped"},
+        {"darken", {{"PressureDarken", "true"}}, "", "colour mix/darken dropped"},
+        {"mix and darken switched off", {{"PressureMix", "false"}, {"PressureDarken", "false"}}, "", ""},
+        // Several sensors of one option combined otherwise than by their product.
+        {"sizes by the largest",
+         {{"PressureSize", "true"}, {"SizeSensor", two_sensors}, {"SizecurveMode", "2"}},
+         "",
+         "sensors combined by maximum, taken as multiplied"},
+        {"opacity by the sum",
+         {{"OpacitySensor", two_sensors}, {"OpacitycurveMode", "1"}},
+         "",
+         "opacity by fuzzy dropped\nsensors combined by addition, taken as multiplied"},
+        {"one sensor combines with nothing",
+         {{"PressureSize", "true"}, {"SizeSensor", pressure}, {"SizecurveMode", "2"}},
+         "",
+         ""},
+        {"product", {{"PressureSize", "true"}, {"SizeSensor", two_sensors}, {"SizecurveMode", "0"}}, "", ""},
+        {"option off", {{"SizeSensor", two_sensors}, {"SizecurveMode", "3"}}, "", ""},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush(c.settings, c.extra));
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+}
+
+TEST(MapPreset, PressureSpacingWithItsCurveBoxOffScalesTheSpacing) {
+    const std::string tip = AutoTip(" spacing=\"0.2\"", " diameter=\"10\"");
+    struct Case {
+        const char* what;
+        Settings settings;
+        float spacing;
+    } cases[] = {
+        {"curve box off", {{"PressureSpacing", "true"}, {"SpacingUseCurve", "false"}, {"SpacingValue", "0.05"}}, 0.01f},
+        {"curve box on", {{"PressureSpacing", "true"}, {"SpacingValue", "0.05"}}, 0.2f},
+        {"switched off", {{"SpacingUseCurve", "false"}, {"SpacingValue", "0.05"}}, 0.2f},
+        {"no value", {{"PressureSpacing", "true"}, {"SpacingUseCurve", "false"}}, 0.2f},
+    };
+    for (const Case& c : cases) {
+        Settings settings = c.settings;
+        settings.push_back({"brush_definition", tip});
+        Mapped mapped(Brush(settings));
+        EXPECT_FLOAT_EQ(mapped.p().spacing, c.spacing) << c.what;
+    }
+}
+
+TEST(MapPreset, LightnessTipsPaintTheirAlpha) {
+    // One grey pixel, light (200) and half transparent: as a mask it is
+    // (255 - 200) x 128 / 255 = 27, as a lightness map its alpha, 128.
+    const std::string tip = EmbeddedResource("brushes", "t.gbr", GimpBrush(1, 1, 4, {200, 200, 200, 128}));
+    const char* lightness_note = "lightness-map tip drawn as a mask";
+    const char* adjusted_note = "tip brightness/contrast adjustments dropped";
+    struct Case {
+        const char* what;
+        std::string attributes;
+        uint8_t pixel;
+        std::string notes;
+    } cases[] = {
+        {"mask", "", 27, ""},
+        {"lightness, older setting", " preserveLightness=\"1\"", 128, lightness_note},
+        {"lightness", " brushApplication=\"2\"", 128, lightness_note},
+        {"lightness, adjusted",
+         " brushApplication=\"2\" BrightnessAdjustment=\"0.25\" ContrastAdjustment=\"0\" AdjustmentMidPoint=\"127\"",
+         128, std::string(lightness_note) + "\n" + adjusted_note},
+        {"midpoint moved", " preserveLightness=\"1\" AdjustmentMidPoint=\"156\"", 128,
+         std::string(lightness_note) + "\n" + adjusted_note},
+        // Adjustments only act on tips that are not plain masks.
+        {"mask, adjusted", " BrightnessAdjustment=\"0.25\"", 27, ""},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush({{"brush_definition", ImageTip("t.gbr", c.attributes)}}, tip));
+        ASSERT_EQ(mapped.brush.tip.pixels.size(), 1u) << c.what;
+        EXPECT_EQ(mapped.brush.tip.pixels[0], c.pixel) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
+    // A smudge brush with a lightness tip mixes by the newer engine: c
+    // squared, the dab laid whole.
+    Mapped smudge(PresetXml("x", "colorsmudge",
+                            {{"brush_definition", ImageTip("t.gbr", " brushApplication=\"2\"")},
+                             {"PressureColorRate", "true"},
+                             {"ColorRateValue", "0.5"},
+                             {"SmudgeRateValue", "0.5"}},
+                            tip));
+    EXPECT_FLOAT_EQ(smudge.p().blend, 0.75f);
+}
+
+TEST(MapPreset, HoseTakesItsFirstFrameThatPaints) {
+    const Bytes blank = GimpBrush(1, 1, 1, {0}), ink = GimpBrush(1, 1, 1, {90});
+    struct Case {
+        const char* what;
+        std::vector<Bytes> frames;
+        uint8_t pixel;
+        const char* notes;
+    } cases[] = {
+        {"first frame paints", {ink, blank}, 90, "an animated tip (a .gih hose) stamps only its first frame"},
+        {"fades in",
+         {blank, blank, ink},
+         90,
+         "an animated tip (a .gih hose) stamps only its frame 3, the first that is not blank"},
+        {"all blank", {blank, blank}, 0, "an animated tip (a .gih hose) stamps only its first frame"},
+    };
+    for (const Case& c : cases) {
+        const std::string hose = EmbeddedResource(
+            "brushes", "h.gih",
+            fixtures::GimpHose("h", std::to_string(c.frames.size()) + " ncells:" + std::to_string(c.frames.size()),
+                               c.frames));
+        Mapped mapped(Brush({{"brush_definition", ImageTip("h.gih")}}, hose));
+        ASSERT_EQ(mapped.brush.tip.pixels.size(), 1u) << c.what;
+        EXPECT_EQ(mapped.brush.tip.pixels[0], c.pixel) << c.what;
+        EXPECT_EQ(mapped.notes(), c.notes) << c.what;
+    }
 }
 
 }  // namespace

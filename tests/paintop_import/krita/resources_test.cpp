@@ -193,7 +193,8 @@ TEST(LoadPresetTip, LoadsChargesAndReportsItsTipCount) {
     for (const Case& c : cases) {
         Loader loader("brushes", c.name, c.file);
         int32_t count = -1;
-        EXPECT_EQ(LoadPresetTip(loader.source(), c.asked, true, loader.brush, &count), c.outcome) << c.what;
+        EXPECT_EQ(LoadPresetTip(loader.source(), c.asked, TipCoverage::ColourAsMask, loader.brush, &count), c.outcome)
+            << c.what;
         EXPECT_EQ(count, c.count) << c.what;
         EXPECT_EQ(loader.brush.tip.width, c.width) << c.what;
         EXPECT_EQ(loader.brush.tip.height, c.height) << c.what;
@@ -208,9 +209,11 @@ TEST(LoadPresetTip, PassesTheColourAsMaskFlag) {
     // One colour pixel: light yellow and opaque is little paint as a mask
     // (255 - luma 226), full paint by alpha.
     Loader loader("brushes", "c.gbr", GimpBrush(1, 1, 4, {255, 255, 0, 255}));
-    ASSERT_EQ(LoadPresetTip(loader.source(), "c.gbr", true, loader.brush, nullptr), TipOutcome::Loaded);
+    ASSERT_EQ(LoadPresetTip(loader.source(), "c.gbr", TipCoverage::ColourAsMask, loader.brush, nullptr),
+              TipOutcome::Loaded);
     EXPECT_EQ(loader.brush.tip.pixels, Bytes{29});
-    ASSERT_EQ(LoadPresetTip(loader.source(), "c.gbr", false, loader.brush, nullptr), TipOutcome::Loaded);
+    ASSERT_EQ(LoadPresetTip(loader.source(), "c.gbr", TipCoverage::ColourAlpha, loader.brush, nullptr),
+              TipOutcome::Loaded);
     EXPECT_EQ(loader.brush.tip.pixels, Bytes{255});
 }
 
@@ -236,7 +239,8 @@ TEST(LoadPresetTip, BudgetDecidesBetweenLoadedAndOverBudget) {
     for (const Case& c : cases) {
         Loader loader("brushes", "t.gbr", tip);
         loader.source().context.pixels = {c.remaining, c.exhausted};
-        EXPECT_EQ(LoadPresetTip(loader.source(), c.asked, true, loader.brush, nullptr), c.outcome) << c.what;
+        EXPECT_EQ(LoadPresetTip(loader.source(), c.asked, TipCoverage::ColourAsMask, loader.brush, nullptr), c.outcome)
+            << c.what;
         EXPECT_EQ(loader.source().context.pixels.remaining, c.remaining_after) << c.what;
         EXPECT_EQ(loader.source().context.pixels.exhausted, c.exhausted_after) << c.what;
         const bool loaded = c.outcome == TipOutcome::Loaded;
@@ -248,8 +252,10 @@ TEST(LoadPresetTip, BudgetDecidesBetweenLoadedAndOverBudget) {
 
 TEST(LoadPresetTip, FailureEmptiesATipLoadedBefore) {
     Loader loader("brushes", "t.gbr", GimpBrush(1, 1, 1, {9}));
-    ASSERT_EQ(LoadPresetTip(loader.source(), "t.gbr", true, loader.brush, nullptr), TipOutcome::Loaded);
-    EXPECT_EQ(LoadPresetTip(loader.source(), "other.gbr", true, loader.brush, nullptr), TipOutcome::Unreadable);
+    ASSERT_EQ(LoadPresetTip(loader.source(), "t.gbr", TipCoverage::ColourAsMask, loader.brush, nullptr),
+              TipOutcome::Loaded);
+    EXPECT_EQ(LoadPresetTip(loader.source(), "other.gbr", TipCoverage::ColourAsMask, loader.brush, nullptr),
+              TipOutcome::Unreadable);
     EXPECT_TRUE(loader.brush.tip.empty());
     EXPECT_TRUE(loader.brush.tip.pixels.empty());
     EXPECT_EQ(loader.brush.params.has_tip, 0u);
@@ -533,9 +539,10 @@ TEST(ResourceBudget, OneBudgetServesTipsAndPatternsInTurn) {
                             EmbeddedResource("patterns", "p.png", fixtures::EncodePng(2, 2, 1, Bytes(4, 1))));
     embedded.source.context.pixels.remaining = 6;
     ImportedBrush first, second;
-    EXPECT_EQ(LoadPresetTip(embedded.source, "t.gbr", true, first, nullptr), TipOutcome::Loaded);
+    EXPECT_EQ(LoadPresetTip(embedded.source, "t.gbr", TipCoverage::ColourAsMask, first, nullptr), TipOutcome::Loaded);
     EXPECT_EQ(LoadPresetPattern(embedded.source, "p.png", first), TipOutcome::OverBudget);
-    EXPECT_EQ(LoadPresetTip(embedded.source, "t.gbr", true, second, nullptr), TipOutcome::OverBudget);
+    EXPECT_EQ(LoadPresetTip(embedded.source, "t.gbr", TipCoverage::ColourAsMask, second, nullptr),
+              TipOutcome::OverBudget);
     EXPECT_EQ(first.params.has_tip, 1u);
     EXPECT_EQ(first.params.has_texture, 0u);
     EXPECT_TRUE(second.tip.empty());

@@ -351,6 +351,15 @@ TEST(MapSavedTool, ToolsOfAnInstallation) {
          0.0f,
          "SAI's Water Color tool came over as a marker: its edge blur and canvas-color pickup are approximated\n" +
              std::string(kQualityNote) + "\nbristle shape \"hair\" (elemap) has no Velmo tip: round dab used"},
+        {"LineEraser",
+         {{"id", "53"}},
+         VELMO_KIND_ERASER,
+         50.0f,
+         0,
+         0,
+         0.0f,
+         "SAI's linework eraser came over as an eraser of pixels, not of linework strokes\n" +
+             std::string(kQualityNote)},
         {"SelPen",
          {{"id", "17"}},
          VELMO_KIND_PEN,
@@ -485,19 +494,19 @@ TEST(MapSavedTool, HardnessFromEdgeIconAndEdgeHardness) {
     }
 }
 
-// Blending, Dilution and Persistence exist only on SAI's mixing tools:
-// Brush (3), Water Color (4) and Marker (5).
+// Blending and Persistence exist only on SAI's mixing tools, Brush (3),
+// Water Color (4) and Marker (5); Dilution only on the first two.
 TEST(MapSavedTool, MixingOnlyOnMixingTools) {
     const float d = -1.0f;
     struct Case {
         const char* id;
         float blend, dilution, persistence;
     } cases[] = {
-        {"1", d, d, d},                                                                              // Pen
-        {"2", d, d, d},                                                                              // AirBrush
-        {"3", 0.5f, 1.0f, 0.2f}, {"4", 0.5f, 1.0f, 0.2f}, {"5", 0.5f, 1.0f, 0.2f}, {"16", d, d, d},  // Eraser
-        {"23", d, d, d},                                                                             // Binary
-        {"", 0.5f, 1.0f, 0.2f},                                                                      // no id reads as 3
+        {"1", d, d, d},                                                                           // Pen
+        {"2", d, d, d},                                                                           // AirBrush
+        {"3", 0.5f, 1.0f, 0.2f}, {"4", 0.5f, 1.0f, 0.2f}, {"5", 0.5f, d, 0.2f}, {"16", d, d, d},  // Eraser
+        {"23", d, d, d},                                                                          // Binary
+        {"", 0.5f, 1.0f, 0.2f},                                                                   // no id reads as 3
         {"99", d, d, d},
     };
     for (const Case& c : cases) {
@@ -513,6 +522,78 @@ TEST(MapSavedTool, BinaryToolIsAPenWithAliasedEdges) {
     const VelmoBrushParams p = Map("[ToolParam]\nid=23\nbrwav=3\nquality=1").params;
     EXPECT_EQ(p.kind, VELMO_KIND_PEN);
     EXPECT_EQ(NotesOf(p), "aliased (binary) edges drawn smooth\n" + std::string(kQualityNote));
+}
+
+// The Binary tool's short key set, without the edge keys, saves whole
+// pixels; every other file saves tenths.
+TEST(MapSavedTool, BinaryToolSizeInItsShortKeySet) {
+    struct Case {
+        const char* lines;
+        float size;
+    } cases[] = {
+        {"id=23\nbrsize=2\ndepth=100", 2.0f},   {"id=23\nbrsize=1\nszmin=0", 1.0f},
+        {"id=23\nbrsize=20\nbrwav=3", 2.0f},     // the full key set
+        {"id=23\nbrsize=20\nedgehdns=0", 2.0f},  // the full key set
+        {"id=1\nbrsize=2\ndepth=100", 0.2f},     // a Pen in tenths
+        {"id=23\nbrsize=0\ndepth=100", -1.0f},   // no size: the default
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(Map(std::string("[ToolParam]\n") + c.lines).params.size, c.size) << c.lines;
+    }
+}
+
+// SAI's Water Color lays no paint at pressures up to its blur pressure
+// ("smooth"); at 100 it only ever blurs.
+TEST(MapSavedTool, WaterColorBlurPressure) {
+    const std::string water_color_note =
+        "SAI's Water Color tool came over as a marker: its edge blur and canvas-color pickup are approximated";
+    struct Case {
+        const char* lines;
+        float blend;
+        std::string notes;
+    } cases[] = {
+        {"id=4\nblend=30", 0.3f, water_color_note},
+        {"id=4\nblend=30\nsmooth=0", 0.3f, water_color_note},
+        {"id=4\nblend=30\nsmooth=40", 0.3f, water_color_note + "\nblurs without paint below 40 % pressure"},
+        {"id=4\nblend=30\nsmooth=100", 1.0f, water_color_note + "\nblurs only: lays no paint"},
+        {"id=4\nsmooth=130", 1.0f, water_color_note + "\nblurs only: lays no paint"},
+        {"id=4\nblend=30\nsmooth=", 0.3f, water_color_note},
+        {"id=3\nblend=30\nsmooth=100", 0.3f, ""},  // the Brush has no blur pressure
+        {"id=5\nblend=30\nsmooth=100", 0.3f, ""},
+    };
+    for (const Case& c : cases) {
+        const VelmoBrushParams p = Map(std::string("[ToolParam]\nbrsize=100\n") + c.lines).params;
+        EXPECT_FLOAT_EQ(p.blend, c.blend) << c.lines;
+        EXPECT_EQ(NotesOf(p), c.notes) << c.lines;
+    }
+}
+
+// What SAI shows that the record cannot hold is named in a note.
+TEST(MapSavedTool, DroppedSettingsAreNoted) {
+    struct Case {
+        const char* lines;
+        std::string notes;
+    } cases[] = {
+        {"id=1\nprsfeel=100\nf_keepopac=0\ndrawmode=1", ""},
+        {"id=1\nprsfeel=60", "pressure response 60 (hard/soft) dropped"},
+        {"id=1\nprsfeel=0", "pressure response 0 (hard/soft) dropped"},
+        {"id=1\nprsfeel=", ""},
+        {"id=3\nf_keepopac=1", "keep opacity dropped"},
+        {"id=4\nf_keepopac=1",
+         "SAI's Water Color tool came over as a marker: its edge blur and canvas-color pickup are approximated\n"
+         "keep opacity dropped"},
+        {"id=5\nf_keepopac=1", "keep opacity dropped"},
+        {"id=1\nf_keepopac=1", ""},  // SAI offers it on the mixing tools only
+        {"id=1\ndrawmode=0", ""},
+        {"id=1\ndrawmode=2", "drawing mode 2 painted as normal"},
+        {"id=1\ndrawmode=-1", "drawing mode -1 painted as normal"},
+        {"id=3\nquality=1\ndrawmode=3\nf_keepopac=1\nprsfeel=20\nf_prs2bl=1",
+         std::string(kQualityNote) + "\n" + kBlendingNote +
+             "\npressure response 20 (hard/soft) dropped\nkeep opacity dropped\ndrawing mode 3 painted as normal"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NotesOf(Map(std::string("[ToolParam]\nbrsize=100\n") + c.lines).params), c.notes) << c.lines;
+    }
 }
 
 // SAI's words for "none", bracketed or not, are never looked up; a real
@@ -575,8 +656,8 @@ TEST(MapSavedTool, ShapeAndTextureByName) {
         {"texnam=gone\ntxval=40", root, 0, 0, 0, -1.0f, "texture \"gone.bmp\" could not be read: no paper texture"},
         {"texnam=Cloud 02", root, 0, 0, 0, -1.0f, "texture \"Cloud 02\" is not in brushtex.conf: no paper texture"},
         {"brfnam=ink\ntexnam=paper", "", 0, 0, 0, -1.0f,
-         "shape \"ink\" is not in brushform.conf: round dab used\n"
-         "texture \"paper\" is not in brushtex.conf: no paper texture"},
+         "the tool names shape \"ink\" but there is no brushform.conf beside the tool: round dab used\n"
+         "the tool names texture \"paper\" but there is no brushtex.conf beside the tool: no paper texture"},
     };
     ExpectResourceCases(cases, tool);
 }

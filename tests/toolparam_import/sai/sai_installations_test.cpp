@@ -1,5 +1,6 @@
-// Whole SAI installations, one per code page their names are written in:
-// every tool, shape, texture and list resolves, and names come out right.
+// Whole SAI installations, one per code page their names are written in,
+// and one with no lists at all: every tool, shape, texture and list
+// resolves, and names come out right.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,7 +46,7 @@ TEST_F(SaiInstallations, EachDecidesOnThePageItsListsAreWrittenIn) {
     WorkAllowance work;
     for (fixtures::SaiLocale locale : fixtures::kAllSaiLocales) {
         const WrittenInstallation written(locale);
-        EXPECT_EQ(DecideSaiCodePage(work, written.dir.path().string()), ExpectedPage(written.install.code_page))
+        EXPECT_EQ(DecideSaiCodePage(work, {written.dir.path().string()}), ExpectedPage(written.install.code_page))
             << written.install.label;
     }
 }
@@ -62,17 +63,15 @@ TEST_F(SaiInstallations, EveryToolFindsItsShapeAndTexture) {
             EXPECT_EQ(import.name(0), tool.name);
             EXPECT_EQ(brush.tip.width, tool.tip_width);
             EXPECT_EQ(brush.texture.width, tool.texture_width);
+            EXPECT_FLOAT_EQ(brush.params.size, tool.size);
             EXPECT_FLOAT_EQ(brush.params.hardness, tool.hardness);
-            if (tool.mixes) {
-                EXPECT_GE(brush.params.dilution, 0.0f);
-            } else {
-                EXPECT_EQ(brush.params.blend, -1.0f);
-                EXPECT_EQ(brush.params.dilution, -1.0f);
-                EXPECT_EQ(brush.params.persistence, -1.0f);
-            }
+            EXPECT_FLOAT_EQ(brush.params.blend, tool.blend);
+            EXPECT_FLOAT_EQ(brush.params.dilution, tool.dilution);
+            EXPECT_FLOAT_EQ(brush.params.persistence, tool.persistence);
             const std::string notes = import.notes(0);
             EXPECT_EQ(notes.find("could not be read"), std::string::npos) << notes;
             EXPECT_EQ(notes.find("is not in"), std::string::npos) << notes;
+            for (const std::string& note : tool.notes) EXPECT_NE(notes.find(note), std::string::npos) << note;
         }
     }
     EXPECT_TRUE(g_log.empty());

@@ -11,8 +11,11 @@ namespace velmo {
 bool ImportBareTip(WorkAllowance& work, std::string_view path, std::span<const uint8_t> bytes, ImportedBrush& brush) {
     ResetBrushParams(brush.params);
     std::string name;
-    int32_t tip_count = 1;
-    if (!LoadTipImage(work, FileNameOf(path), bytes, brush.tip, &name, &tip_count, true)) return false;
+    int32_t tip_count = 1, frame = 0;
+    // GIMP paints a colour brush with its own colours, its alpha the coverage.
+    if (!LoadTipImage(work, FileNameOf(path), bytes, brush.tip, &name, &tip_count, TipCoverage::ColourAlpha, &frame)) {
+        return false;
+    }
     if (name.empty()) name = FileStemOf(path);
     StoreName(brush.params, name);
     brush.params.kind = VELMO_KIND_BRUSH;
@@ -21,7 +24,10 @@ bool ImportBareTip(WorkAllowance& work, std::string_view path, std::span<const u
     // The header's spacing is in percent of the tip's size, as the record's is
     // in fractions of it.
     if (const auto percent = GimpTipSpacing(FileNameOf(path), bytes)) brush.params.spacing = float(*percent) / 100.0f;
-    if (tip_count > 1) {
+    if (frame > 0) {
+        AddNote(brush.params, "a hose of " + DecimalText(tip_count) + " tips: tip " + DecimalText(frame + 1) +
+                                  ", the first that is not blank, is used");
+    } else if (tip_count > 1) {
         AddNote(brush.params, "a hose of " + DecimalText(tip_count) + " tips: the first one is used");
     }
     AddNote(brush.params,

@@ -14,29 +14,41 @@
 
 namespace velmo {
 
+// How a tip with colour or alpha becomes coverage.  A tip drawn in greys
+// only paints its darkness times its alpha under the first two rules.
+enum class TipCoverage : uint8_t {
+    ColourAsMask,  // a colour tip paints its darkness times its alpha
+    ColourAlpha,   // a colour tip paints its alpha
+    Alpha,         // every tip that has an alpha channel paints its alpha
+                   // (the tip's grey is its lightness, not its coverage)
+};
+
 // Reads one GIMP brush at `position`; on success the position has moved
 // past its pixels.  `name` (optional) receives the header's name when the
-// header holds one.  A colour tip whose pixels are all grey becomes
-// coverage by darkness times alpha; any other colour tip by its alpha, or
-// with `color_as_mask` by darkness times alpha.  On failure the plane is as it
-// was; the name may already have been set.
+// header holds one.  Version 1 brushes (a 20-byte header without magic or
+// spacing) are read too.  On failure the plane is as it was; the name may
+// already have been set.
 bool ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane& plane, std::string* name,
-                   bool color_as_mask);
+                   TipCoverage coverage);
 
-// Reads a hose's name line and tip count (clamped to 0..kMaxHoseTips), then its
-// first tip.  Outputs may be null.
+// Reads a hose's name line and tip count (clamped to 0..kMaxHoseTips),
+// then its first tip that is not blank (the first tip when all are, or
+// when a later one does not read); `frame` (optional) gets that tip's
+// index from 0.  Outputs may be null.
 bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name, int32_t* tip_count,
-                  bool color_as_mask);
+                  TipCoverage coverage, int32_t* frame = nullptr);
 
 // Chooses the reader by the extension of `file_name`: gih, gbr or png.
-// `tip_count` is set to 1 first, then to a hose's count.
+// `tip_count` is set to 1 first, then to a hose's count; `frame` to 0,
+// then to the hose's tip that was taken.
 // A PNG's decode is charged to `work`.
 bool LoadTipImage(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane,
-                  std::string* name, int32_t* tip_count, bool color_as_mask);
+                  std::string* name, int32_t* tip_count, TipCoverage coverage, int32_t* frame = nullptr);
 
 // The spacing a GIMP brush's header stores, in percent of the tip's size:
-// the brush's own for a gbr, the first tip's for a gih.  nullopt for any
-// other file, or when that header is not all there.
+// the brush's own for a gbr, the first tip's for a gih; 25 for a version 1
+// header, which stores none.  nullopt for any other file, or when that
+// header is not all there.
 std::optional<uint32_t> GimpTipSpacing(std::string_view file_name, std::span<const uint8_t> bytes);
 
 }  // namespace velmo

@@ -206,7 +206,7 @@ TipOutcome FailedOutcome(const ReadBudget& budget) {
 }
 
 using ImageDecoder = bool (*)(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes,
-                              bool color_as_mask, DecodedImage& image);
+                              TipCoverage coverage, DecodedImage& image);
 
 // Keeps `own` for the presets that find the same member or copy later, as
 // long as the kept images and copies stay within kMaxSharedDecodedBytes;
@@ -225,18 +225,18 @@ const DecodedImage* Keep(ResourceSource& source, Map& kept, Key&& key, uint64_t 
 // once per import; a member that would not unpack is not tried again.
 // What is not kept is decoded into `own`.
 const DecodedImage& FindDecoded(ResourceSource& source, std::string_view type, std::string_view file_name,
-                                bool color_as_mask, ImageDecoder decode, std::string_view inline_copy,
+                                TipCoverage coverage, ImageDecoder decode, std::string_view inline_copy,
                                 DecodedImage& own) {
     Located at = Locate(source, type, file_name, inline_copy);
     if (at.member != nullptr) {
         uint64_t data_offset = 0;
         if (!LocateZipMember(*source.archive, *at.member, data_offset)) return own;
-        auto key = std::make_tuple(data_offset, type.front(), color_as_mask);
+        auto key = std::make_tuple(data_offset, type.front(), coverage);
         if (auto found = source.decoded.find(key); found != source.decoded.end()) return found->second;
         if (!source.failed_members.contains(data_offset)) {
             UnpackedMember member;
             if (UnpackLocatedZipMember(*source.archive, *at.member, data_offset, member)) {
-                own.loaded = decode(source.context.work, file_name, member.bytes, color_as_mask, own);
+                own.loaded = decode(source.context.work, file_name, member.bytes, coverage, own);
             } else {
                 source.failed_members.insert(data_offset);
             }
@@ -248,10 +248,10 @@ const DecodedImage& FindDecoded(ResourceSource& source, std::string_view type, s
             return found->second;
         }
         own.loaded = DecodeInlineCopy(at.inline_copy, at.bytes) == Lookup::Found &&
-                     decode(source.context.work, file_name, at.bytes, color_as_mask, own);
+                     decode(source.context.work, file_name, at.bytes, coverage, own);
         return *Keep(source, source.decoded_copies, std::string(at.inline_copy), at.inline_copy.size(), own);
     }
-    own.loaded = at.lookup == Lookup::Found && decode(source.context.work, file_name, at.bytes, color_as_mask, own);
+    own.loaded = at.lookup == Lookup::Found && decode(source.context.work, file_name, at.bytes, coverage, own);
     return own;
 }
 
@@ -263,12 +263,13 @@ bool KeepImage(ResourceSource& source, const DecodedImage& image, DecodedImage& 
     return true;
 }
 
-bool DecodeTip(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes, bool color_as_mask,
+bool DecodeTip(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes, TipCoverage coverage,
                DecodedImage& image) {
-    return LoadTipImage(work, file_name, bytes, image.plane, nullptr, &image.tip_count, color_as_mask);
+    return LoadTipImage(work, file_name, bytes, image.plane, nullptr, &image.tip_count, coverage, &image.frame);
 }
 
-bool DecodePattern(WorkAllowance& work, std::string_view, std::span<const uint8_t> bytes, bool, DecodedImage& image) {
+bool DecodePattern(WorkAllowance& work, std::string_view, std::span<const uint8_t> bytes, TipCoverage,
+                   DecodedImage& image) {
     return DecodePatternImage(work, bytes, image.plane);
 }
 
@@ -283,15 +284,16 @@ bool FindResource(const ResourceSource& source, std::string_view type, std::stri
     return at.lookup == Lookup::Found;
 }
 
-TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, bool color_as_mask, ImportedBrush& brush,
-                         int32_t* tip_count) {
+TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, TipCoverage coverage, ImportedBrush& brush,
+                         int32_t* tip_count, int32_t* frame) {
     // Once the budget is spent, later images are not even looked up.
     if (!source.context.pixels.exhausted) {
         DecodedImage own;
-        const DecodedImage& image = FindDecoded(source, "brushes", file_name, color_as_mask, DecodeTip, {}, own);
+        const DecodedImage& image = FindDecoded(source, "brushes", file_name, coverage, DecodeTip, {}, own);
         if (KeepImage(source, image, own, brush.tip)) {
             brush.params.has_tip = 1;
             if (tip_count != nullptr) *tip_count = image.tip_count;
+            if (frame != nullptr) *frame = image.frame;
             return TipOutcome::Loaded;
         }
     }
@@ -319,7 +321,8 @@ TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name,
     brush.params.has_texture = 0;
     if (source.context.pixels.exhausted) return TipOutcome::OverBudget;
     DecodedImage own;
-    const DecodedImage& image = FindDecoded(source, "patterns", file_name, false, DecodePattern, inline_copy, own);
+    const DecodedImage& image =
+        FindDecoded(source, "patterns", file_name, TipCoverage::ColourAlpha, DecodePattern, inline_copy, own);
     if (!KeepImage(source, image, own, brush.texture)) return FailedOutcome(source.context.pixels);
     brush.params.has_texture = 1;
     return TipOutcome::Loaded;

@@ -18,6 +18,7 @@
 #include "common/brush_record.h"
 #include "common/file_loading.h"
 #include "common/import_context.h"
+#include "paintop_import/gimp/gimp_brush.h"
 
 namespace velmo {
 
@@ -27,6 +28,7 @@ struct DecodedImage {
     bool loaded = false;
     GrayPlane plane;
     int32_t tip_count = 1;
+    int32_t frame = 0;  // the hose's tip that was taken, from 0
 };
 
 // One per import, made on its context.  A preset file sets `preset_text`
@@ -41,11 +43,11 @@ struct ResourceSource {
     std::string preset_path;                        // the preset file on disk; empty for a bundle
     // Bundle members are known by where their data starts, so records that
     // share one member share what became of it.  Each member is unpacked
-    // and decoded once per way of reading it (tip or pattern, and colour
-    // as mask or not), and each inline pattern copy once, while the kept
+    // and decoded once per way of reading it (tip or pattern, and how
+    // colour and alpha become coverage), and each inline pattern copy once, while the kept
     // images (and the copies' texts) fit kMaxSharedDecodedBytes; a member
     // that failed is not tried again.  Brushes share a kept image's pixels.
-    std::map<std::tuple<uint64_t, char, bool>, DecodedImage> decoded;
+    std::map<std::tuple<uint64_t, char, TipCoverage>, DecodedImage> decoded;
     std::map<std::string, DecodedImage, std::less<>> decoded_copies;  // by the copy's text
     // Kept images turned or inverted, by the kept pixels and the change
     // (1 to 3 quarter turns, or kInvertedPlane), each beside the image it
@@ -80,10 +82,10 @@ enum class TipOutcome {
 bool FindResource(const ResourceSource& source, std::string_view type, std::string_view file_name, ByteBuffer& out,
                   std::string_view inline_copy = {});
 
-// Fills the brush's tip plane and has_tip; `tip_count` (optional) gets the
-// tip count when Loaded.
-TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, bool color_as_mask, ImportedBrush& brush,
-                         int32_t* tip_count);
+// Fills the brush's tip plane and has_tip; `tip_count` and `frame`
+// (optional) get the tip count and the hose's tip taken when Loaded.
+TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, TipCoverage coverage, ImportedBrush& brush,
+                         int32_t* tip_count, int32_t* frame = nullptr);
 
 // Fills the brush's texture plane and has_texture; `inline_copy` is the
 // preset's own Base64 copy of the pattern, or empty.

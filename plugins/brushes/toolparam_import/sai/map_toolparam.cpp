@@ -35,7 +35,8 @@ constexpr ToolClass kNumberedKeyIds[] = {
     {1, VELMO_KIND_BRUSH},  {2, VELMO_KIND_AIRBRUSH}, {3, VELMO_KIND_MARKER}, {4, VELMO_KIND_MARKER, kWaterColorNote},
     {5, VELMO_KIND_ERASER},
 };
-// 23 is the Binary tool: a pen whose edges SAI leaves aliased.
+// 23 is the Binary tool: a pen whose edges SAI leaves aliased.  53 is the
+// line-work layer's eraser.
 constexpr ToolClass kSavedKeyIds[] = {
     {1, VELMO_KIND_PEN},
     {2, VELMO_KIND_AIRBRUSH},
@@ -44,6 +45,7 @@ constexpr ToolClass kSavedKeyIds[] = {
     {5, VELMO_KIND_MARKER},
     {16, VELMO_KIND_ERASER},
     {23, VELMO_KIND_PEN, "aliased (binary) edges drawn smooth"},
+    {53, VELMO_KIND_ERASER, "SAI's linework eraser came over as an eraser of pixels, not of linework strokes"},
 };
 
 void MapToolId(int32_t id, std::span<const ToolClass> classes, VelmoBrushParams& params) {
@@ -124,15 +126,22 @@ const SaiListEntry* NumberedEntry(const std::vector<SaiListEntry>& list, int32_t
 std::string EntryFile(const SaiListEntry& entry, SaiNamePage& names) { return SaiNameToUtf8(names, entry.file); }
 
 // The first entry whose file stem is `name` (UTF-8, ASCII letters in
-// either case), or null after a note.
-const SaiListEntry* NamedEntry(const std::vector<SaiListEntry>& list, std::string_view name, SaiNamePage& names,
-                               const ListedResource& resource, VelmoBrushParams& params) {
+// either case), or null after a note: the list lacks the name, or there is
+// no list to look in.
+const SaiListEntry* NamedEntry(const std::vector<SaiListEntry>& list, std::string_view name,
+                               std::string_view resource_folder, SaiNamePage& names, const ListedResource& resource,
+                               VelmoBrushParams& params) {
     const std::string wanted = AsciiLower(name);
     for (const SaiListEntry& entry : list) {
         if (AsciiLower(FileStemOf(EntryFile(entry, names))) == wanted) return &entry;
     }
-    AddNote(params, std::string(resource.what) + " \"" + std::string(name) + "\" is not in " + resource.list_name +
-                        ": " + resource.fallback);
+    const std::string what = resource.what, list_name = resource.list_name, fallback = resource.fallback;
+    if (resource_folder.empty() || !FileExists(JoinPath(resource_folder, list_name))) {
+        AddNote(params, "the tool names " + what + " \"" + std::string(name) + "\" but there is no " + list_name +
+                            " beside the tool: " + fallback);
+    } else {
+        AddNote(params, what + " \"" + std::string(name) + "\" is not in " + list_name + ": " + fallback);
+    }
     return nullptr;
 }
 
@@ -278,7 +287,7 @@ void MapNamedShape(const IniDocument& document, std::string_view resource_folder
     const std::string name = key == nullptr ? std::string() : ToolText(document, key->value, names);
     if (NamesNothing(name)) return;
     const std::vector<SaiListEntry> shapes = ResourceList(*names.work, resource_folder, kShape.list_name);
-    const SaiListEntry* entry = NamedEntry(shapes, name, names, kShape, brush.params);
+    const SaiListEntry* entry = NamedEntry(shapes, name, resource_folder, names, kShape, brush.params);
     if (entry == nullptr || !LoadListedShape(*entry, resource_folder, names, brush)) return;
     const int32_t strength = IniReadInt(document, "bfval", 100);
     if (strength < 100) {
@@ -296,7 +305,7 @@ void MapNamedTexture(const IniDocument& document, std::string_view resource_fold
         return;
     }
     const std::vector<SaiListEntry> textures = ResourceList(*names.work, resource_folder, kGrain.list_name);
-    if (const SaiListEntry* entry = NamedEntry(textures, name, names, kGrain, brush.params)) {
+    if (const SaiListEntry* entry = NamedEntry(textures, name, resource_folder, names, kGrain, brush.params)) {
         LoadListedTexture(*entry, resource_folder, names, IniReadFloat(document, "txval", 100.0f) / 100.0f, brush);
     }
 }
@@ -313,8 +322,39 @@ void MapHardness(const IniDocument& document, VelmoBrushParams& params) {
     params.hardness = icon + (1.0f - icon) * ClampedFraction(document, "edgehdns");
 }
 
-// SAI shows Blending, Dilution and Persistence only on its mixing tools.
+// SAI shows Blending and Persistence only on its mixing tools, and
+// Dilution only on the Brush and the Water Color: the Marker has none.
 bool IsMixingTool(int32_t id) { return id == 3 || id == 4 || id == 5; }
+bool HasDilution(int32_t id) { return id == 3 || id == 4; }
+
+// The Binary tool saved in its short key set, without the edge keys the
+// other tools save, stores its size in whole pixels, not tenths.
+bool SizeInWholePixels(const IniDocument& document, int32_t id) {
+    return id == 23 && !IniHasKey(document, "brwav") && !IniHasKey(document, "edgehdns");
+}
+
+// The Water Color tool only blurs, laying no paint, at pressures up to its
+// "smooth" (SAI's blur pressure, in percent).
+void MapBlurPressure(const IniDocument& document, VelmoBrushParams& params) {
+    const int32_t blur_pressure = IniReadInt(document, "smooth", 0);
+    if (blur_pressure >= 100) {
+        params.blend = 1.0f;  // picks up the canvas, never the paint colour
+        AddNote(params, "blurs only: lays no paint");
+    } else if (blur_pressure > 0) {
+        AddNote(params, "blurs without paint below " + DecimalText(blur_pressure) + " % pressure");
+    }
+}
+
+// What SAI shows and the record has no place for.
+void NoteDroppedSettings(const IniDocument& document, int32_t id, VelmoBrushParams& params) {
+    // SAI's "Hard <-> Soft" pressure response; 100 is SAI's linear response.
+    const int32_t response = IniReadInt(document, "prsfeel", 100);
+    if (response != 100) AddNote(params, "pressure response " + DecimalText(response) + " (hard/soft) dropped");
+    if (IsMixingTool(id) && FlagSet(document, "f_keepopac")) AddNote(params, "keep opacity dropped");
+    // SAI saves 1 for the normal mode; 0 reads as normal too.
+    const int32_t mode = IniReadInt(document, "drawmode", 1);
+    if (mode != 0 && mode != 1) AddNote(params, "drawing mode " + DecimalText(mode) + " painted as normal");
+}
 
 void MapSavedKeys(const IniDocument& document, std::string_view resource_folder, SaiNamePage& names,
                   ImportedBrush& brush) {
@@ -322,9 +362,9 @@ void MapSavedKeys(const IniDocument& document, std::string_view resource_folder,
     const int32_t id = IniReadInt(document, "id", 3);
     MapToolId(id, kSavedKeyIds, params);
 
-    // Tenths of a pixel.
+    // Tenths of a pixel, but for the Binary tool's short key set.
     const float size = IniReadFloat(document, "brsize", -1.0f);
-    if (size > 0.0f) params.size = size / 10.0f;
+    if (size > 0.0f) params.size = SizeInWholePixels(document, id) ? size : size / 10.0f;
     MapPressure(document, params);
 
     static constexpr Scaling kDensity[] = {{"depth", 100.0f, &VelmoBrushParams::flow}};
@@ -332,13 +372,16 @@ void MapSavedKeys(const IniDocument& document, std::string_view resource_folder,
     MapHardness(document, params);
     static constexpr Scaling kMixing[] = {
         {"blend", 0.0f, &VelmoBrushParams::blend},
-        {"water", 0.0f, &VelmoBrushParams::dilution},
         {"stretch", 0.0f, &VelmoBrushParams::persistence},
     };
+    static constexpr Scaling kDilution[] = {{"water", 0.0f, &VelmoBrushParams::dilution}};
     if (IsMixingTool(id)) ApplyScalings(document, kMixing, params);
+    if (HasDilution(id)) ApplyScalings(document, kDilution, params);
+    if (id == 4) MapBlurPressure(document, params);
 
     if (IniHasKey(document, "quality")) AddNote(params, "SAI's stroke quality setting has no Velmo counterpart");
     if (FlagSet(document, "f_prs2bl")) AddNote(params, "SAI's pressure-to-blending setting dropped");
+    NoteDroppedSettings(document, id, params);
 
     MapNamedShape(document, resource_folder, names, brush);
     MapNamedTexture(document, resource_folder, names, brush);
@@ -354,9 +397,12 @@ void MapToolParam(WorkAllowance& work, const IniDocument& document, std::string_
     brush.tip.clear();
     brush.texture.clear();
 
-    // Every name of an installation is read in the one page decided for it;
-    // a tool outside one keeps the system page.
-    SaiNamePage names{std::string(resource_folder), !resource_folder.empty(), &work};
+    // Every name of an installation is read in the one page decided for it,
+    // the tool's own name among those that decide it.
+    const IniEntry* own_name = IniFind(document, "name");
+    SaiNamePage names{{std::string(resource_folder), std::string(tool_path),
+                       own_name == nullptr || document.text_is_utf8 ? std::string() : own_name->value},
+                      &work};
     MapName(document, tool_path, names, brush.params);
     if (CarriesSavedKeySet(document)) {
         MapSavedKeys(document, resource_folder, names, brush);

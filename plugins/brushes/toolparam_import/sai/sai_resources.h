@@ -38,23 +38,37 @@ std::string ParentFolderOf(std::string_view path);
 // alone, unconverted, when the folder is empty.
 std::string JoinPath(std::string_view folder, std::string_view file);
 
-// The code page the names of the SAI installation in `folder` are written
-// in: of the candidate pages, the one under which the non-ASCII files its
-// lists (brushform.conf, brushtex.conf, papertex.conf) name are found.  A
-// page that reads any of those names as a broken sequence is never chosen;
-// the system page wins when it finds them all, and otherwise the page that
-// finds the most, the earlier one on a tie.  Lists in plain ASCII, or none
-// at all, keep the system page.
-uint32_t DecideSaiCodePage(WorkAllowance& work, std::string_view folder);
+// Where the names that tell an installation's code page are: its folder
+// (empty when none was found), and for a tool file its path and its own
+// "name" as the file holds it (empty when it has none or is UTF-16, whose
+// text is Unicode already).
+struct SaiNameSources {
+    std::string installation;
+    std::string tool_path;
+    std::string tool_name;
+};
+
+// The code page the names of an installation are written in.  Its lists
+// decide first: of the candidate pages, the one under which the non-ASCII
+// files that brushform.conf, brushtex.conf and papertex.conf name are found.
+// A page that reads any of those names as a broken sequence is never
+// chosen; the system page wins when it finds them all, and otherwise the
+// page that finds the most, the earlier one on a tie.  Where no page finds
+// any, the names themselves decide (ChooseCodePageForNames): the tool's
+// own, those of the SAI 1 tool files in SAI's tool folders (toolnrm,
+// toollnw) of the installation and in the tool's own folder, or without an
+// installation in the tool's folder and the tool folders beside it, and
+// the names the lists hold.  No non-ASCII name at all keeps the system page.
+// The lists and tool files are read under `work`.
+uint32_t DecideSaiCodePage(WorkAllowance& work, const SaiNameSources& sources);
 
 // The code page of one installation's names, decided by DecideSaiCodePage
 // the first time a name that is not plain ASCII needs it, so that a tool
-// or list in plain ASCII reads no other file for it.  The lists are read
-// under `work`, the import's allowance, which the names' other reads
-// (the files the lists name) are charged to too.
+// or list in plain ASCII reads no other file for it.  The files that decide
+// it are read under `work`, the import's allowance, which the files the
+// names lead to are charged to too.
 struct SaiNamePage {
-    std::string folder;             // the installation's folder ("" is the current one)
-    bool has_installation = false;  // false: the system page, nothing to decide
+    SaiNameSources sources;
     WorkAllowance* work = nullptr;  // never null once made
     bool decided = false;
     uint32_t code_page = kSystemCodePage;
