@@ -4,11 +4,13 @@
 // in the repository).  Inputs for targets that pick a reader by their
 // first byte get that byte in front.
 //
-//   fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE] [MYPAINT_DATA] [ABR_FOLDER]
+//   fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE] [MYPAINT_DATA] [ABR_FOLDER] [PROCREATE_FOLDER]
 //
 // FIXTURE_TREE is a folder that make_fixture_tree wrote: its files join the
 // seeds of the targets that read their extension.  ABR_FOLDER holds
-// Photoshop brush files, read when it is there.
+// Photoshop brush files, read when it is there; PROCREATE_FOLDER Procreate
+// brushes (.brush ZIPs and unpacked folders), whose archives seed the
+// property-list target.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +19,11 @@
 #include <vector>
 
 #include "bmp_fixtures.h"
+#include "codecs/zip_reader.h"
 #include "hostile_fixtures.h"
 #include "kpp_fixtures.h"
 #include "paintop_import/krita/preset_container.h"
+#include "plist_fixtures.h"
 #include "preset_fixtures.h"
 #include "zip_fixtures.h"
 
@@ -140,6 +144,46 @@ void BuilderSeeds() {
     Seed("fuzz_sai_list", "forms.conf",
          fixtures::BytesOf("\xEF\xBB\xBF"
                            "1,a.bmp\r\n\r\n  7 , b\\c.bmp , d \n2,\nplain.bmp\n-5,x\n99999,y\n"));
+}
+
+// Keyed archives of every value kind and set lists, in both forms.
+void PlistSeeds() {
+    using velmo::fixtures::PlistForm;
+    const velmo::fixtures::ArchiveKeys keys = {
+        {"name", std::string("Seed \xC3\xA9")},
+        {"paintSize", 0.5},
+        {"shapeCount", int64_t(2)},
+        {"shapeInverted", true},
+        {"bundledShapePath", std::string("Brush-Preset-Soft.png")},
+        {"bundledGrainPath", velmo::fixtures::UnsetValue{}},
+        {"dynamicsPressureSizeCurve", velmo::fixtures::CurveValue{{{0, 0}, {0.5, 0.25}, {1, 1}}}},
+    };
+    for (const PlistForm form : {PlistForm::Binary, PlistForm::Xml}) {
+        const std::string suffix = form == PlistForm::Binary ? "_binary" : "_xml";
+        Seed("fuzz_procreate_archive", "archive" + suffix, velmo::fixtures::MakeBrushArchive(keys, form));
+        Seed("fuzz_procreate_archive", "set" + suffix,
+             velmo::fixtures::MakeBrushSetPlist("Set", {"0A1B2C3D-0000-4000-8000-000000000001", "B"}, form));
+    }
+}
+
+// The Brush.archive of every Procreate brush below `root`: read out of a
+// .brush ZIP, or as it lies in an unpacked folder.
+void ProcreateSeeds(const fs::path& root) {
+    int index = 0;
+    for (const fs::path& path : Files(root, {"archive"})) {
+        Seed("fuzz_procreate_archive", "real" + std::to_string(index++), Slurp(path));
+    }
+    for (const fs::path& path : Files(root, {"brush"})) {
+        const Bytes file = Slurp(path);
+        std::vector<velmo::ZipEntry> entries;
+        if (!velmo::ReadZipDirectory(file, entries)) continue;
+        for (const velmo::ZipEntry& entry : entries) {
+            velmo::UnpackedMember member;
+            if (entry.name != "Brush.archive" || !velmo::UnpackZipMember(file, entry, member)) continue;
+            Seed("fuzz_procreate_archive", "real" + std::to_string(index++),
+                 Bytes(member.bytes.begin(), member.bytes.end()));
+        }
+    }
 }
 
 void RealSeeds(const fs::path& gimp, const fs::path& krita) {
@@ -263,15 +307,18 @@ void TreeSeeds(const fs::path& tree) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE] [MYPAINT_DATA] [ABR_FOLDER]\n");
+                     "usage: fuzz_seeds OUT [GIMP_BRUSHES] [KRITA_DATA] [FIXTURE_TREE] [MYPAINT_DATA] [ABR_FOLDER] "
+                     "[PROCREATE_FOLDER]\n");
         return 2;
     }
     g_out = argv[1];
     BuilderSeeds();
+    PlistSeeds();
     RealSeeds(argc > 2 ? argv[2] : "/usr/share/gimp/2.0/brushes", argc > 3 ? argv[3] : "/usr/share/krita");
     if (argc > 4) TreeSeeds(argv[4]);
     if (argc > 5) MyPaintSeeds(argv[5]);
     if (argc > 6) AbrSeeds(argv[6]);
+    if (argc > 7) ProcreateSeeds(argv[7]);
     std::printf("%d seeds in %s\n", g_written, g_out.c_str());
     return 0;
 }

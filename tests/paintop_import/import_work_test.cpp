@@ -21,6 +21,7 @@
 #include "kpp_fixtures.h"
 #include "paintop_import/krita/preset_container.h"
 #include "preset_fixtures.h"
+#include "recording_host.h"
 #include "repeat_bundles.h"
 #include "slot_import.h"
 #include "zip_fixtures.h"
@@ -36,19 +37,13 @@ using fixtures::RealThenCopiesOf;
 using fixtures::ShortGreyPng;
 using fixtures::ZipMember;
 
-std::vector<std::string> g_log;
-void RecordLog(const char*, const char* message) { g_log.emplace_back(message); }
-const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+using fixtures::g_log;
 
 std::string Skipped(const std::string& member) { return "skipped unreadable preset " + member; }
 
 class ImportWork : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_log.clear();
-        StoreHost(&kRecordingHost);
-    }
-    void TearDown() override { StoreHost(nullptr); }
+    const fixtures::RecordingHostScope host_;
 
     // Imports `members` as a bundle through the slot.  The allowance was
     // the one for the file's size, and the import kept within it.

@@ -11,6 +11,7 @@
 #include "common/import_limits.h"
 #include "common/plugin_frame.h"
 #include "fixtures.h"
+#include "recording_host.h"
 #include "sai_tree.h"
 #include "slot_import.h"
 #include "toolparam_import/sai/bmp_reader.h"
@@ -18,9 +19,8 @@
 namespace velmo {
 namespace {
 
-std::vector<std::string> g_log;
-void RecordLog(const char*, const char* message) { g_log.emplace_back(message); }
-const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+using fixtures::g_log;
+using fixtures::kRecordingHost;
 
 TEST(ImportWork, ListLinesNamingOneLargeBadBitmapReadItOnce) {
     const fixtures::SaiTree tree;

@@ -12,6 +12,7 @@
 #include "bmp_fixtures.h"
 #include "common/plugin_frame.h"
 #include "fixtures.h"
+#include "recording_host.h"
 #include "sai_tree.h"
 #include "slot_import.h"
 
@@ -33,20 +34,14 @@ const char kBlotmapNote[] = "a blotmap tile on its own, stamped under a disc: th
 const char kGrainNote[] = "a grain on its own: a round pen carrying it at full strength, the rest are Velmo's defaults";
 const char kManyLinesNote[] = "the list goes on past 4096 lines; the rest were left out";
 
-std::vector<std::string> g_log;
-void RecordLog(const char* id, const char* message) { g_log.push_back(std::string(id) + "|" + message); }
-const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+using fixtures::g_log;
 
 using Import = fixtures::SlotImport;
 
 // Every test runs with a recording host, as the painting program would.
 class SaiDriver : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_log.clear();
-        StoreHost(&kRecordingHost);
-    }
-    void TearDown() override { StoreHost(nullptr); }
+    const fixtures::RecordingHostScope host_{fixtures::kRecordingHostWithIds};
 };
 
 std::string Logged(const std::string& message) { return "rhu.toolparam_import|" + message; }

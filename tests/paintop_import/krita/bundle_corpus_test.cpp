@@ -17,13 +17,12 @@
 #include "paintop_import/krita/preset_xml.h"
 #include "paintop_import/krita/resources.h"
 #include "paintop_import/krita/xml_entities.h"
+#include "recording_host.h"
 
 namespace velmo {
 namespace {
 
-std::vector<std::string> g_log;
-void RecordLog(const char*, const char* message) { g_log.emplace_back(message); }
-const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+using fixtures::g_log;
 
 std::vector<uint8_t> Slurp(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -160,10 +159,8 @@ class BundleCorpus : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(root_)) GTEST_SKIP() << "krita-data is not installed";
-        g_log.clear();
-        StoreHost(&kRecordingHost);
     }
-    void TearDown() override { StoreHost(nullptr); }
+    const fixtures::RecordingHostScope host_;
     const std::filesystem::path root_ = std::filesystem::path(VELMO_KRITA_DATA) / "bundles";
 };
 

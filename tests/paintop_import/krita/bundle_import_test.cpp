@@ -11,6 +11,7 @@
 #include "fixtures.h"
 #include "kpp_fixtures.h"
 #include "paintop_import/paintop_driver.h"
+#include "recording_host.h"
 #include "slot_import.h"
 #include "zip_fixtures.h"
 
@@ -21,9 +22,7 @@ using fixtures::Bytes;
 using fixtures::BytesOf;
 using fixtures::ZipMember;
 
-std::vector<std::string> g_log;
-void RecordLog(const char* id, const char* message) { g_log.push_back(std::string(id) + "|" + message); }
-const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+using fixtures::g_log;
 const VelmoHost kHostWithoutLog = {nullptr, nullptr, nullptr, nullptr};
 
 constexpr char kLimitNote[] = "the bundle goes on past 4096 presets; the rest were left out";
@@ -47,11 +46,7 @@ using Import = fixtures::SlotImport;
 
 class BundleImport : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_log.clear();
-        StoreHost(&kRecordingHost);
-    }
-    void TearDown() override { StoreHost(nullptr); }
+    const fixtures::RecordingHostScope host_{fixtures::kRecordingHostWithIds};
     std::string Write(const std::vector<ZipMember>& members, const std::string& file = "b.bundle") {
         return dir_.Write(file, fixtures::ZipArchive(members));
     }
@@ -124,14 +119,15 @@ TEST_F(BundleImport, SkipsAnUnreadablePresetWithOneLogLine) {
                                         broken,
                                         {.name = "paintoppresets/3.kpp", .data = Preset("Third"), .deflate = true}});
         // The host may leave the log out, or not be there at all.
-        for (const VelmoHost* host : {&kRecordingHost, &kHostWithoutLog, static_cast<const VelmoHost*>(nullptr)}) {
+        for (const VelmoHost* host :
+             {&fixtures::kRecordingHostWithIds, &kHostWithoutLog, static_cast<const VelmoHost*>(nullptr)}) {
             g_log.clear();
             StoreHost(host);
             Import import(path);
             ASSERT_EQ(import.status, VELMO_OK) << c.what;
             EXPECT_EQ(import.names(), (std::vector<std::string>{"First", "Third"})) << c.what;
-            EXPECT_EQ(g_log, host == &kRecordingHost ? std::vector<std::string>{Skipped(broken_name)}
-                                                     : std::vector<std::string>{})
+            EXPECT_EQ(g_log, host == &fixtures::kRecordingHostWithIds ? std::vector<std::string>{Skipped(broken_name)}
+                                                                      : std::vector<std::string>{})
                 << c.what;
         }
     }

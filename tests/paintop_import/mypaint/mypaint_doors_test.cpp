@@ -10,6 +10,7 @@
 #include "fixtures.h"
 #include "kpp_fixtures.h"
 #include "preset_fixtures.h"
+#include "recording_host.h"
 #include "slot_import.h"
 #include "zip_fixtures.h"
 
@@ -21,9 +22,7 @@ using fixtures::BytesOf;
 using fixtures::ZipMember;
 using Import = fixtures::SlotImport;
 
-std::vector<std::string> g_log;
-void RecordLog(const char* id, const char* message) { g_log.push_back(std::string(id) + "|" + message); }
-const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+using fixtures::g_log;
 
 // A hard, small MyPaint pen: radius e^1 with a pressure curve, no pixel
 // feather (as the text form has none), and a speed input that becomes a note.
@@ -50,11 +49,7 @@ void ExpectThePen(const VelmoBrushParams& p) {
 
 class MyPaintDoors : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_log.clear();
-        StoreHost(&kRecordingHost);
-    }
-    void TearDown() override { StoreHost(nullptr); }
+    const fixtures::RecordingHostScope host_{fixtures::kRecordingHostWithIds};
     fixtures::TempDir dir_;
 };
 

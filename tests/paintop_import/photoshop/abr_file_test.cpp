@@ -10,6 +10,7 @@
 #include "abr_fixtures.h"
 #include "common/plugin_frame.h"
 #include "fixtures.h"
+#include "recording_host.h"
 #include "slot_import.h"
 
 namespace velmo {
@@ -25,9 +26,7 @@ using fixtures::AbrValue;
 using fixtures::Bytes;
 using Import = fixtures::SlotImport;
 
-std::vector<std::string> g_log;
-void RecordLog(const char*, const char* message) { g_log.push_back(message); }
-const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+using fixtures::g_log;
 
 Bytes Ramp(size_t count, uint8_t step, uint8_t start = 0) {
     Bytes out(count);
@@ -52,11 +51,7 @@ AbrValue SampledPreset(const std::string& name, const std::string& id, double di
 
 class AbrFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_log.clear();
-        StoreHost(&kRecordingHost);
-    }
-    void TearDown() override { StoreHost(nullptr); }
+    const fixtures::RecordingHostScope host_;
     fixtures::TempDir dir_;
 };
 

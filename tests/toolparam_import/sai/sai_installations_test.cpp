@@ -8,6 +8,7 @@
 
 #include "common/plugin_frame.h"
 #include "fixtures.h"
+#include "recording_host.h"
 #include "sai_tree.h"
 #include "slot_import.h"
 #include "toolparam_import/sai/sai_resources.h"
@@ -17,17 +18,11 @@ namespace {
 
 using fixtures::CorpusInstallation;
 
-std::vector<std::string> g_log;
-void RecordLog(const char*, const char* message) { g_log.emplace_back(message); }
-const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+using fixtures::g_log;
 
 class SaiInstallations : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_log.clear();
-        StoreHost(&kRecordingHost);
-    }
-    void TearDown() override { StoreHost(nullptr); }
+    const fixtures::RecordingHostScope host_;
 };
 
 struct WrittenInstallation {

@@ -20,12 +20,26 @@ struct Archive {
     const PropertyList& list;
     const PlistObject& objects;
     ReadResult result;
-    uint64_t followed = 0;   // references followed so far
+    uint64_t steps = 0;      // references followed and keys looked at so far
     uint64_t flattened = 0;  // bytes of texts and points given so far
 
     bool Fail(std::string message) {
         result = FormatError(std::move(message));
         return false;
+    }
+
+    bool Step(uint64_t count) {
+        steps += count;
+        if (steps <= kMaxArchiveSteps) return true;
+        return Fail("the archive takes more than " + Number(kMaxArchiveSteps) + " steps to read");
+    }
+
+    // FindPlistValue, with the keys it may look at counted as steps.
+    bool Find(const PlistObject& dictionary, std::string_view key, const PlistObject*& out) {
+        out = nullptr;
+        if (!Step(dictionary.members.size() / 2 + 1)) return false;
+        out = FindPlistValue(list, dictionary, key);
+        return true;
     }
 
     // Counts `size` more bytes given to the mapping.
@@ -42,7 +56,7 @@ struct Archive {
     bool Resolve(const PlistObject* value, const PlistObject*& out) {
         out = value;
         uint64_t seen[kMaxPropertyListDepth];
-        uint32_t steps = 0;
+        uint32_t chain = 0;
         while (out->kind == PlistKind::Uid) {
             const uint64_t uid = out->uid;
             if (uid == 0) {
@@ -52,17 +66,14 @@ struct Archive {
             if (uid >= objects.members.size()) {
                 return Fail("the archive refers to object " + Number(uid) + " of " + Number(objects.members.size()));
             }
-            for (uint32_t i = 0; i < steps; ++i) {
+            for (uint32_t i = 0; i < chain; ++i) {
                 if (seen[i] == uid) return Fail("the archive's references loop at object " + Number(uid));
             }
-            if (++followed > kMaxArchiveReferencesFollowed) {
-                return Fail("the archive asks for more than " + Number(kMaxArchiveReferencesFollowed) +
-                            " references to be followed");
-            }
-            if (steps == kMaxPropertyListDepth) {
+            if (!Step(1)) return false;
+            if (chain == kMaxPropertyListDepth) {
                 return Fail("the archive's references nest deeper than " + Number(kMaxPropertyListDepth));
             }
-            seen[steps++] = uid;
+            seen[chain++] = uid;
             out = &list.objects[objects.members[size_t(uid)]];
         }
         return true;
@@ -75,7 +86,8 @@ struct Archive {
         if (!Resolve(value, value)) return false;
         if (value == nullptr) return true;
         if (value->kind == PlistKind::Dictionary) {
-            const PlistObject* inner = FindPlistValue(list, *value, "NS.string");
+            const PlistObject* inner = nullptr;
+            if (!Find(*value, "NS.string", inner)) return false;
             if (inner == nullptr || !Resolve(inner, value) || value == nullptr) return result.ok();
         }
         if (value->kind == PlistKind::String) out = &value->text;
@@ -86,10 +98,12 @@ struct Archive {
     // "NS.objects" holds it, of "{x, y}" strings.  Empty when the object is
     // no curve or a point does not read.
     bool Curve(const PlistObject& object, std::optional<ArchivedCurve>& curve) {
-        const PlistObject* points = FindPlistValue(list, object, "points");
+        const PlistObject* points = nullptr;
+        if (!Find(object, "points", points)) return false;
         if (points == nullptr || !Resolve(points, points) || points == nullptr) return result.ok();
         if (points->kind == PlistKind::Dictionary) {
-            const PlistObject* inner = FindPlistValue(list, *points, "NS.objects");
+            const PlistObject* inner = nullptr;
+            if (!Find(*points, "NS.objects", inner)) return false;
             if (inner == nullptr || !Resolve(inner, points) || points == nullptr) return result.ok();
         }
         if (points->kind != PlistKind::Array || points->members.size() > kMaxCurvePointsParsed) return true;
@@ -152,7 +166,9 @@ struct Archive {
                 return true;
             case PlistKind::Dictionary: {
                 const std::string* text = nullptr;
-                if (FindPlistValue(list, *value, "NS.string") != nullptr) {
+                const PlistObject* inner = nullptr;
+                if (!Find(*value, "NS.string", inner)) return false;
+                if (inner != nullptr) {
                     if (!Text(value, text)) return false;
                     if (text == nullptr) return true;
                     if (!Give(text->size())) return false;
@@ -212,7 +228,10 @@ ReadResult ReadBrushSetList(std::span<const uint8_t> bytes, BrushSetList& set) {
     if (name != nullptr && name->kind == PlistKind::String) set.name = name->text;
     const PlistObject* brushes = FindPlistValue(list, top, "brushes");
     if (brushes == nullptr) return ReadSucceeded();
-    if (brushes->kind != PlistKind::Array) return FormatError("the brush set's \"brushes\" is not an array");
+    if (brushes->kind != PlistKind::Array) {
+        set = {};
+        return FormatError("the brush set's \"brushes\" is not an array");
+    }
     // Entries that are not strings name no folder and are passed over.
     uint64_t given = set.name.size();
     for (const uint32_t member : brushes->members) {
