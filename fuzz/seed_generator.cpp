@@ -175,11 +175,12 @@ void ProcreateSeeds(const fs::path& root) {
     }
     for (const fs::path& path : Files(root, {"brush"})) {
         const Bytes file = Slurp(path);
+        velmo::WorkAllowance work;
         std::vector<velmo::ZipEntry> entries;
-        if (!velmo::ReadZipDirectory(file, entries)) continue;
+        if (!velmo::ReadZipDirectory(work, file, entries)) continue;
         for (const velmo::ZipEntry& entry : entries) {
             velmo::UnpackedMember member;
-            if (entry.name != "Brush.archive" || !velmo::UnpackZipMember(file, entry, member)) continue;
+            if (entry.name != "Brush.archive" || !velmo::UnpackZipMember(work, file, entry, member)) continue;
             Seed("fuzz_procreate_archive", "real" + std::to_string(index++),
                  Bytes(member.bytes.begin(), member.bytes.end()));
         }
