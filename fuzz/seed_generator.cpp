@@ -9,8 +9,8 @@
 // FIXTURE_TREE is a folder that make_fixture_tree wrote: its files join the
 // seeds of the targets that read their extension.  ABR_FOLDER holds
 // Photoshop brush files, read when it is there; PROCREATE_FOLDER Procreate
-// brushes (.brush ZIPs and unpacked folders), whose archives seed the
-// property-list target.
+// brushes (.brush and .brushset ZIPs and unpacked folders): whole files seed
+// the import slot, their archives the property-list target.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -166,9 +166,16 @@ void PlistSeeds() {
     }
 }
 
-// The Brush.archive of every Procreate brush below `root`: read out of a
-// .brush ZIP, or as it lies in an unpacked folder.
+// Every Procreate brush below `root` for the import slot, and its
+// Brush.archive, read out of a .brush ZIP or as it lies in an unpacked
+// folder, for the property-list target.
 void ProcreateSeeds(const fs::path& root) {
+    for (const char* extension : {"brush", "brushset"}) {
+        for (const fs::path& path : Files(root, {extension})) {
+            Seed("fuzz_import_paintop", "procreate_" + path.filename().string(), Slurp(path),
+                 PaintopSelector(extension));
+        }
+    }
     int index = 0;
     for (const fs::path& path : Files(root, {"archive"})) {
         Seed("fuzz_procreate_archive", "real" + std::to_string(index++), Slurp(path));

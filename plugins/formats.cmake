@@ -14,7 +14,9 @@ set(VELMO_PAINTOP_FORMATS
   "vbr|GIMP|GIMP parametric brush|ImportGimpParametricPath"
   "myb|MyPaint|MyPaint brush|ImportMyPaintPath"
   "abr|Photoshop|Photoshop brush file|ImportAbrPath"
-  "gbr|GIMP|GIMP brush|ImportGimpTipPath")
+  "gbr|GIMP|GIMP brush|ImportGimpTipPath"
+  "brushset|Procreate|Procreate brush set|ImportProcreateBrushSetPath"
+  "brush|Procreate|Procreate brush|ImportProcreateBrushPath")
 set(VELMO_TOOLPARAM_FORMATS
   "ini|PaintTool SAI|SAI tool file|ImportToolFile"
   "conf|PaintTool SAI|SAI resource list (brushform, brushtex, papertex)|ImportList"

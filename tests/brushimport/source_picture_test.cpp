@@ -8,6 +8,7 @@
 
 #include "fixtures.h"
 #include "kpp_fixtures.h"
+#include "procreate_fixtures.h"
 #include "zip_fixtures.h"
 
 namespace {
@@ -226,6 +227,36 @@ TEST(SourcePicture, MemberThatDoesNotUnpackLeavesItsNeighboursTheirPictures) {
 // krita-data's default bundle: every preset member unpacks and decodes, in
 // the order the plug-in takes them, and the brushes past the last preset
 // are told no member was left for them.
+TEST(SourcePicture, ProcreateBrushesShowTheirThumbnailsInThePluginsOrder) {
+    // Listed B, A, C; D unlisted after them; A skipped by the import; C
+    // without a thumbnail.  The thumbnails' widths tell them apart.
+    auto brush = [](const std::string& folder, int thumbnail_width) {
+        fixtures::ProcreateBrushFixture b;
+        b.folder = folder;
+        b.keys = {{"name", folder}};
+        if (thumbnail_width > 0) b.thumbnail = Picture(thumbnail_width);
+        return b;
+    };
+    fixtures::TempDir dir;
+    const std::string set = dir.Write(
+        "s.brushset", fixtures::ProcreateBrushSet({brush("A", 3), brush("D", 7), brush("C", 0), brush("B", 5)},
+                                                  std::vector<std::string>{"B", "A", "C"}));
+    FileOutcome outcome = Imported(set, 3, {"skipped unreadable brush A: Brush.archive could not be read: damaged"});
+    AddSourcePictures(outcome, 1, dir.path().string());
+    const int widths[] = {5, 0, 7};
+    for (size_t i = 0; i < 3; ++i) {
+        const SourcePicture& source = outcome.brushes[i].source;
+        EXPECT_EQ(source.program, "Procreate") << i;
+        EXPECT_EQ(source.expected, widths[i] != 0) << i;
+        EXPECT_EQ(source.width, widths[i]) << i << ": " << source.problem;
+    }
+
+    FileOutcome single = Imported(dir.Write("b.brush", fixtures::ProcreateBrushFile(brush("", 4))), 1);
+    AddSourcePictures(single, 2, dir.path().string());
+    EXPECT_EQ(single.brushes[0].source.width, 4) << single.brushes[0].source.problem;
+    EXPECT_EQ(single.brushes[0].source.png, "file2-brush0-source.png");
+}
+
 TEST(SourcePicture, EveryPresetOfKritasDefaultBundleHasItsPicture) {
     const std::filesystem::path bundle =
         std::filesystem::path(VELMO_KRITA_DATA) / "bundles" / "Krita_4_Default_Resources.bundle";

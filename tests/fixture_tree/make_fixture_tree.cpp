@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "fixtures.h"
 #include "kpp_fixtures.h"
 #include "preset_fixtures.h"
+#include "procreate_fixtures.h"
 #include "sai_tree.h"
 #include "zip_fixtures.h"
 
@@ -334,7 +336,27 @@ void WriteSaiInstallations(const Tree& tree) {
     tree.Write("sai-installs/expected-names.txt", expected);
 }
 
+// Procreate sets and brushes as the tests build them, and the shared
+// geologic template zipped into a .brush when the shared files are there.
+void WriteProcreateFixtures(const Tree& tree) {
+    for (const fixtures::ProcreateFile& file : fixtures::ProcreateFixtureFiles()) {
+        tree.Write("procreate/" + file.name, file.bytes);
+    }
+    const std::filesystem::path geologic = std::filesystem::path(VELMO_PROCREATE_CORPUS) / "geologic-template";
+    if (!std::filesystem::exists(geologic / "Brush.archive")) return;
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    };
+    tree.Write(
+        "procreate/geologic.brush",
+        fixtures::ZipArchive({{"Brush.archive", read(geologic / "Brush.archive"), true},
+                              {"Grain.png", read(geologic / "Grain.png"), true},
+                              {"QuickLook/Thumbnail.png", read(geologic / "QuickLook" / "Thumbnail.png"), true}}));
+}
+
 void WriteTree(const Tree& tree) {
+    WriteProcreateFixtures(tree);
     WriteGimpFixtures(tree);
     WriteBrokenFixtures(tree);
     WriteKritaFixtures(tree);
@@ -422,6 +444,7 @@ void WriteSamples(const Tree& tree) {
     tree.Write("ink-pen.myb", BytesOf(kInkPenMyb));
     tree.Write("ink-pen_prev.png", StrokeThumbnail(30, 30, 30));
     tree.Write("leaf-scatter.abr", fixtures::AbrLeafScatterSample());
+    tree.Write("ink-and-grain.brushset", fixtures::ProcreateSampleSet());
     Bytes canvas = fixtures::EncodePng(8, 8, 1, Ramp(8, 8));
     tree.Write("two-brushes.bundle",
                fixtures::ZipArchive({

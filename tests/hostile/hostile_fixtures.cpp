@@ -4,6 +4,7 @@
 #include "bmp_fixtures.h"
 #include "kpp_fixtures.h"
 #include "preset_fixtures.h"
+#include "procreate_fixtures.h"
 #include "sai_tree.h"
 #include "zip_fixtures.h"
 
@@ -141,6 +142,13 @@ std::vector<Fixture> PaintopFixtures() {
         {"paintoppresets/old.myb", fixtures::BytesOf(kMyPaintText)},
     });
 
+    // Procreate: a set with its own shape and grain beside one on a
+    // built-in shape, binary lists; a brush in XML lists with an inverted
+    // shape and grain.
+    fixtures::Bytes procreate_brush;
+    for (const fixtures::ProcreateFile& file : fixtures::ProcreateFixtureFiles()) {
+        if (file.name == "inverted.brush") procreate_brush = file.bytes;
+    }
     return {
         {"grey.gbr", grey_tip},
         {"colour.gbr", colour_tip},
@@ -165,6 +173,8 @@ std::vector<Fixture> PaintopFixtures() {
         {"records.abr",
          fixtures::AbrRecordFile(2, {fixtures::AbrComputedRecord(25, 19, 80, 30, 90),
                                      fixtures::AbrSampledRecord(2, 15, "Chalk", 6, 4, 16, true, Ramp(24, 11))})},
+        {"set.brushset", fixtures::ProcreateSampleSet()},
+        {"inverted.brush", procreate_brush},
     };
 }
 
@@ -276,6 +286,26 @@ Bytes ZeroGreyPng(uint32_t width, uint32_t height, uint8_t bit_depth) {
     header.insert(header.end(), {bit_depth, 0, 0, 0, 0});  // grey, deflate, no interlace
     const uint64_t row_bytes = 1 + uint64_t(width) * (bit_depth / 8);
     return fixtures::PngFile({{"IHDR", header}, {"IDAT", ZlibZeroStream(row_bytes * height)}, {"IEND", {}}});
+}
+
+fixtures::Bytes ProcreateWith(fixtures::ZipMember member, bool brush_set) {
+    const std::string prefix = brush_set ? "U/" : "";
+    member.name = prefix + member.name;
+    return fixtures::ZipArchive(
+        {{prefix + "Brush.archive",
+          velmo::fixtures::MakeBrushArchive({{"name", std::string("P")}}, velmo::fixtures::PlistForm::Binary)},
+         member});
+}
+
+fixtures::Bytes ProcreateSetOf(uint32_t count, const fixtures::Bytes& shape) {
+    std::vector<fixtures::ZipMember> members;
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string folder = "F" + std::to_string(i);
+        members.push_back({folder + "/Brush.archive",
+                           velmo::fixtures::MakeBrushArchive({{"name", folder}}, velmo::fixtures::PlistForm::Binary)});
+        if (!shape.empty()) members.push_back({folder + "/Shape.png", shape});
+    }
+    return fixtures::ZipArchive(members);
 }
 
 }  // namespace hostile

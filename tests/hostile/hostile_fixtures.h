@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "zip_fixtures.h"
 
 namespace hostile {
 
@@ -16,7 +17,8 @@ struct Fixture {
 };
 
 // paintop_import's files, one of each kind the plug-in reads: GIMP tips,
-// presets with embedded tips and patterns, a bundle, MyPaint brushes.  The name is a file
+// presets with embedded tips and patterns, a bundle, MyPaint brushes,
+// Photoshop brushes, a Procreate set and brush.  The name is a file
 // name whose extension picks the reader.
 std::vector<Fixture> PaintopFixtures();
 
@@ -37,7 +39,8 @@ inline constexpr size_t kToolparamToolPlaces = 2;  // places below this index re
 
 // paintop_import's extensions, in the order the import fuzzer picks them
 // (the later ones come last, so saved inputs keep most of their meaning).
-inline const char* const kPaintopExtensions[] = {"kpp", "bundle", "gih", "gbr", "vbr", "myb", "abr"};
+inline const char* const kPaintopExtensions[] = {"kpp", "bundle", "gih",      "gbr",  "vbr",
+                                                 "myb", "abr",    "brushset", "brush"};
 inline constexpr size_t kPaintopExtensionCount = sizeof kPaintopExtensions / sizeof kPaintopExtensions[0];
 
 // A zlib stream of `count` zero bytes (count >= 1), written directly: one
@@ -48,5 +51,13 @@ fixtures::Bytes ZlibZeroStream(uint64_t count);
 // A grey PNG of `bit_depth` (8 or 16) bits, `width` x `height`, every row
 // filter 0 and every sample 0, its image data one ZlibZeroStream.
 fixtures::Bytes ZeroGreyPng(uint32_t width, uint32_t height, uint8_t bit_depth);
+
+// A Procreate brush whose archive names it "P" and whose one other member
+// is `member`, at the root of a .brush or in the folder "U/" of a set.
+fixtures::Bytes ProcreateWith(fixtures::ZipMember member, bool brush_set);
+
+// A set of `count` brushes in folders "F<i>/" (no list), each named by its
+// folder, with `shape` as its Shape.png unless empty.
+fixtures::Bytes ProcreateSetOf(uint32_t count, const fixtures::Bytes& shape);
 
 }  // namespace hostile

@@ -10,9 +10,20 @@
 #include "common/import_context.h"
 #include "common/import_limits.h"
 #include "host_files.h"
+#include "paintop_import/procreate/brush_archive.h"
+#include "paintop_import/procreate/brush_folders.h"
 #include "stb_image_unit.h"
 
 namespace {
+
+// A file's pictures are read under the allowance an import of it has, so
+// that no file keeps brushimport busier than the plug-in.
+velmo::ImportContext PictureContext(uint64_t file_bytes) {
+    velmo::ImportContext context;
+    context.work = velmo::ImportWorkAllowance();
+    velmo::GrantImportWork(context.work, std::min<uint64_t>(file_bytes, velmo::kMaxWorkGrowthInputBytes));
+    return context;
+}
 
 // A preset's preview is a few hundred pixels a side; these bound what is
 // read and decoded for one, far above any real preset.
@@ -123,11 +134,7 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
     if (!ReadWholeFile(outcome.path, velmo::kMaxFileBytes, archive)) {
         return say_for_all("brushimport's ZIP reader could not open the bundle");
     }
-    // The bundle's pictures are read under the allowance an import of it
-    // has, so that no bundle keeps brushimport busier than the plug-in.
-    velmo::ImportContext context;
-    context.work = velmo::ImportWorkAllowance();
-    velmo::GrantImportWork(context.work, std::min<uint64_t>(archive.size(), velmo::kMaxWorkGrowthInputBytes));
+    velmo::ImportContext context = PictureContext(archive.size());
     if (!velmo::ReadZipDirectory(context.work, BytesOf(archive), entries)) {
         return say_for_all("brushimport's ZIP reader could not open the bundle");
     }
@@ -152,6 +159,62 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
     }
     AddBundleMyPaintPictures(context, BytesOf(archive), entries, mypaint_members, file_number, out_folder, outcome);
     say_for_all("no preset member of the bundle matched this brush");
+}
+
+// A set's brushes in the order the plug-in takes them: its list's, then the
+// folders the list leaves out; a brush's only one.
+std::vector<velmo::BrushFolder> ProcreateBrushFolders(velmo::WorkAllowance& work, std::span<const uint8_t> archive,
+                                                      const std::vector<velmo::ZipEntry>& entries, bool brush_set) {
+    if (!brush_set) return {velmo::FindRootBrush(entries)};
+    velmo::BrushSetList list;
+    velmo::UnpackedMember member;
+    const velmo::ZipEntry* entry = velmo::FindEntry(entries, velmo::kBrushSetListName);
+    if (entry == nullptr || !velmo::UnpackZipMember(work, archive, *entry, member) ||
+        !velmo::ReadBrushSetList(member.bytes, list)) {
+        list.brushes.clear();
+    }
+    return velmo::FindSetBrushes(entries, list.brushes).brushes;
+}
+
+// Each Procreate brush's QuickLook/Thumbnail.png, the stroke as Procreate
+// shows it.  A set's brushes are matched to its folders in the plug-in's
+// order, passing over the folders the import's log says were skipped.
+void AddProcreatePictures(FileOutcome& outcome, int file_number, const std::string& out_folder, bool brush_set) {
+    std::set<std::string> skipped;
+    const std::string_view skip = velmo::kSkippedBrushLog;
+    for (const std::string& line : outcome.log) {
+        if (line.compare(0, skip.size(), skip) == 0)
+            skipped.insert(line.substr(skip.size(), line.find(": ") - skip.size()));
+    }
+    for (BrushOutcome& brush : outcome.brushes) brush.source.program = "Procreate";
+    std::string archive;
+    std::vector<velmo::ZipEntry> entries;
+    const bool read = ReadWholeFile(outcome.path, velmo::kMaxFileBytes, archive);
+    velmo::ImportContext context = PictureContext(archive.size());
+    if (!read || !velmo::ReadZipDirectory(context.work, BytesOf(archive), entries)) {
+        for (BrushOutcome& brush : outcome.brushes) {
+            brush.source.expected = true;
+            brush.source.problem = "brushimport's ZIP reader could not open the file";
+        }
+        return;
+    }
+    size_t brush = 0;
+    for (const velmo::BrushFolder& folder : ProcreateBrushFolders(context.work, BytesOf(archive), entries, brush_set)) {
+        if (brush == outcome.brushes.size()) break;
+        if (folder.archive == nullptr || skipped.count(folder.folder) != 0) continue;
+        SourcePicture& source = outcome.brushes[brush].source;
+        source.expected = folder.thumbnail != nullptr;
+        velmo::UnpackedMember member;
+        if (folder.thumbnail == nullptr) {
+            // no picture to expect
+        } else if (folder.thumbnail->uncompressed_size <= kLargestSourceBytes &&
+                   velmo::UnpackZipMember(context.work, BytesOf(archive), *folder.thumbnail, member)) {
+            ShowPicture(member.bytes, out_folder, PictureFileName(file_number, int32_t(brush), "source"), source);
+        } else {
+            source.problem = "brushimport could not unpack " + folder.thumbnail->name;
+        }
+        ++brush;
+    }
 }
 
 }  // namespace
@@ -184,6 +247,9 @@ void AddSourcePictures(FileOutcome& outcome, int file_number, const std::string&
     if (outcome.status != VELMO_OK || outcome.brushes.empty()) return;
     const std::string extension = LowerExtensionOf(outcome.path);
     if (extension == "myb") return AddMyPaintPicture(outcome, file_number, out_folder);
+    if (extension == "brush" || extension == "brushset") {
+        return AddProcreatePictures(outcome, file_number, out_folder, extension == "brushset");
+    }
     if (extension != "kpp" && extension != "bundle") return;
     for (BrushOutcome& brush : outcome.brushes) brush.source.expected = true;
     if (extension == "kpp") {

@@ -16,7 +16,8 @@
 bool DecodeSourcePicture(std::span<const uint8_t> bytes, RgbaImage& image, std::string& problem);
 
 // For a .kpp, .bundle or .myb file that imported, sets every brush's `source`
-// (a .myb file's, and a bundle's .myb member's, is "<stem>_prev.png" beside it),
+// (a .myb file's, and a bundle's .myb member's, is "<stem>_prev.png" beside it;
+// a Procreate brush's its QuickLook/Thumbnail.png),
 // and writes each picture found as "file<number>-brush<index>-source.png"
 // into `out_folder`.  A bundle's brushes are matched to its preset members
 // in archive order, passing over the members the import's log says were

@@ -59,7 +59,8 @@ inline constexpr uint64_t kMaxAbrDescriptorValues = 1048576;
 inline constexpr uint32_t kMaxAbrEntries = 4096;
 inline constexpr uint32_t kMaxAbrPresets = 4096;
 
-// Sides of one GIMP tip or pattern and of one BMP bitmap, in pixels.
+// Sides of one GIMP tip or pattern, one BMP bitmap and one Procreate shape
+// or grain (real ones are at most 2048), in pixels.
 inline constexpr uint32_t kMaxTipSide = 4096;
 inline constexpr int32_t kMaxBitmapSide = 4096;
 
@@ -77,6 +78,10 @@ inline constexpr uint32_t kMaxCurvePointsKept = 16;
 
 // Presets taken from one bundle.
 inline constexpr uint32_t kMaxBundlePresets = 4096;
+
+// Brushes taken from one Procreate brush set.  Real sets hold a few dozen
+// (their lists name at most a few hundred).
+inline constexpr uint32_t kMaxProcreateBrushes = 4096;
 
 // Key lines of one INI file, and entries of one SAI resource list.
 inline constexpr uint32_t kMaxIniEntries = 4096;

@@ -12,6 +12,7 @@
 #include "paintop_import/mypaint/mypaint_brush.h"
 #include "paintop_import/photoshop/abr_file.h"
 #include "paintop_import/photoshop/map_abr.h"
+#include "paintop_import/procreate/procreate_import.h"
 
 namespace velmo {
 
@@ -105,6 +106,34 @@ int32_t ImportMyPaintPath(ImportContext& context, std::string_view path, ImportR
     ByteBuffer bytes;
     if (!ReadNamedFile(context, path, bytes, message)) return VELMO_ERR_NOT_FOUND;
     return ImportMyPaintFile(context, path, bytes, result, message);
+}
+
+namespace {
+
+// A Procreate brush or brush set, a ZIP read a member at a time.
+int32_t ImportProcreateZip(ImportContext& context, std::string_view path, ImportResult& result, std::string& message,
+                           bool set) {
+    ByteSource zip;
+    if (!OpenFileSource(context.work, path, kMaxBundleFileBytes, zip)) {
+        message = CouldNotReadMessage(path);
+        return VELMO_ERR_NOT_FOUND;
+    }
+    ReadResult read = set ? ImportProcreateBrushSet(context, path, std::move(zip), result)
+                          : ImportProcreateBrush(context, path, std::move(zip), result);
+    message = std::move(read.message);
+    return read.status;
+}
+
+}  // namespace
+
+int32_t ImportProcreateBrushSetPath(ImportContext& context, std::string_view path, ImportResult& result,
+                                    std::string& message) {
+    return ImportProcreateZip(context, path, result, message, true);
+}
+
+int32_t ImportProcreateBrushPath(ImportContext& context, std::string_view path, ImportResult& result,
+                                 std::string& message) {
+    return ImportProcreateZip(context, path, result, message, false);
 }
 
 int32_t RunImport(ImportContext& context, const char* path, ImportResult& result, std::string& message) {

@@ -43,5 +43,9 @@ int32_t ImportGimpParametricPath(ImportContext& context, std::string_view path, 
                                  std::string& message);
 int32_t ImportMyPaintPath(ImportContext& context, std::string_view path, ImportResult& result, std::string& message);
 int32_t ImportAbrPath(ImportContext& context, std::string_view path, ImportResult& result, std::string& message);
+int32_t ImportProcreateBrushSetPath(ImportContext& context, std::string_view path, ImportResult& result,
+                                    std::string& message);
+int32_t ImportProcreateBrushPath(ImportContext& context, std::string_view path, ImportResult& result,
+                                 std::string& message);
 
 }  // namespace velmo

@@ -152,6 +152,15 @@ TEST(Ceilings, ClaimsBeyondTheBytesAllocateNothingLarge) {
         {"Photoshop 16-bit PackBits tip and indexed pattern of 4096 x 4096 with 16 bytes", "g.abr",
          AbrFileWith(packed_tip, fixtures::AbrPatternEntry("p", "P", 2, 4096, 4096, {Bytes(16)}, false, Bytes(768)),
                      fixtures::AbrBool(true))},
+        {"Procreate shape member claiming 4 GiB", "h.brush",
+         hostile::ProcreateWith({"Shape.png", lying_member.data, true, {}, {}, {}, {}, {}, {}, 0xFFFFFFFFu}, false)},
+        {"Procreate grain one byte past the member ceiling", "i.brushset",
+         hostile::ProcreateWith(
+             {"Grain.png", {}, true, past_ceiling.raw, {}, {}, {}, {}, {}, past_ceiling.uncompressed_size}, true)},
+        {"Procreate shape whose PNG header claims 2^31 squared", "j.brushset",
+         hostile::ProcreateWith({"Shape.png", huge_header}, true)},
+        {"Procreate grain of 4097 x 1 pixels", "k.brush",
+         hostile::ProcreateWith({"Grain.png", hostile::ZeroGreyPng(4097, 1, 8)}, false)},
     };
     fixtures::TempDir dir;
     for (const auto& c : cases) {
@@ -219,6 +228,35 @@ TEST(Ceilings, BudgetKeepsAtMostItsPixels) {
     // planes plus one tip's decoding.
     EXPECT_LT(outcome.figures.live_bytes, kImportPixelBudget + 16 * kMiB);
     EXPECT_LT(outcome.figures.peak_bytes, kImportPixelBudget + 128 * kMiB);
+}
+
+TEST(Ceilings, ProcreateBudgetKeepsAtMostItsPixels) {
+    // Seventeen brushes of a set, each with its own 4096 x 4096 shape.
+    constexpr int kBrushes = 17;
+    const Bytes set = hostile::ProcreateSetOf(kBrushes, hostile::ZeroGreyPng(4096, 4096, 8));
+    fixtures::TempDir dir;
+    const Outcome outcome = Import(dir.Write("budget.brushset", set));
+    ASSERT_EQ(outcome.status, VELMO_OK) << outcome.message;
+    ASSERT_EQ(outcome.brushes.size(), size_t(kBrushes));
+    for (int i = 0; i < kBrushes; ++i) {
+        EXPECT_EQ(outcome.brushes[size_t(i)].params.has_tip, i < 16 ? 1u : 0u) << i;
+    }
+    EXPECT_EQ(NotesOf(outcome.brushes.back().params),
+              "shape \"Shape.png\" left out: this file's images run past what one import holds");
+    EXPECT_LT(outcome.figures.live_bytes, kImportPixelBudget + 16 * kMiB);
+    EXPECT_LT(outcome.figures.peak_bytes, kImportPixelBudget + 128 * kMiB);
+}
+
+TEST(Ceilings, ProcreateSetTakesAtMost4096Brushes) {
+    const Bytes set = hostile::ProcreateSetOf(kMaxProcreateBrushes + 1, {});
+    fixtures::TempDir dir;
+    const Outcome outcome = Import(dir.Write("s.brushset", set));
+    ASSERT_EQ(outcome.status, VELMO_OK) << outcome.message;
+    ASSERT_EQ(outcome.brushes.size(), size_t(kMaxProcreateBrushes));
+    EXPECT_NE(
+        NotesOf(outcome.brushes.back().params).find("the brush set goes on past 4096 brushes; the rest were left out"),
+        std::string::npos);
+    EXPECT_EQ(NameOf(outcome.brushes.back().params), "F4095");
 }
 
 TEST(Ceilings, BundleTakesAtMost4096Presets) {

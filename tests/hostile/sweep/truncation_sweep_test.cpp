@@ -185,7 +185,8 @@ TEST(TruncationSweep, FixtureTree) {
     fixtures::TempDir dir;
     const std::string command = std::string("'") + VELMO_MAKE_FIXTURE_TREE + "' '" + dir.path().string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::set<std::string> paintop = {".kpp", ".bundle", ".gih", ".gbr", ".vbr", ".myb", ".abr"};
+    const std::set<std::string> paintop = {".kpp", ".bundle", ".gih",      ".gbr",  ".vbr",
+                                           ".myb", ".abr",    ".brushset", ".brush"};
     const std::set<std::string> toolparam = {".ini", ".conf", ".bmp"};
     std::vector<fs::path> files;
     for (const auto& item : fs::recursive_directory_iterator(dir.path())) {
@@ -229,6 +230,12 @@ TEST(TruncationSweep, KritaDataPresets) {
 TEST(TruncationSweep, SharedPhotoshopBrushes) {
     const auto files = RealFiles(VELMO_ABR_CORPUS, {".abr"});
     if (files.empty()) GTEST_SKIP() << "the shared .abr files are not at " VELMO_ABR_CORPUS;
+    SweepRealFiles(files);
+}
+
+TEST(TruncationSweep, SharedProcreateBrushes) {
+    const auto files = RealFiles(VELMO_PROCREATE_CORPUS, {".brush", ".brushset"});
+    if (files.empty()) GTEST_SKIP() << "the shared Procreate files are not at " VELMO_PROCREATE_CORPUS;
     SweepRealFiles(files);
 }
 
