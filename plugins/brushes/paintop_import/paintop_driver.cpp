@@ -65,7 +65,7 @@ int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& mes
     if (extension == "brushset" || extension == "brush") {
         ByteSource zip;
         if (!OpenFileSource(path, kMaxBundleFileBytes, zip)) {
-            message = std::string("could not read ") + path;
+            message = CouldNotReadMessage(path);
             return VELMO_ERR_NOT_FOUND;
         }
         ReadResult read = extension == "brush" ? ImportProcreateBrush(path, std::move(zip), result)
