@@ -2,11 +2,11 @@
 // file's text (so its embedded tips and patterns decode too).
 #include <string>
 
+#include "common/xml_entities.h"
 #include "fuzz_support.h"
 #include "paintop_import/krita/map_preset.h"
 #include "paintop_import/krita/preset_xml.h"
 #include "paintop_import/krita/sensors.h"
-#include "paintop_import/krita/xml_entities.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;

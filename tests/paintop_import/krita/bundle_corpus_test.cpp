@@ -12,11 +12,11 @@
 #include "codecs/zip_reader.h"
 #include "common/paths.h"
 #include "common/plugin_frame.h"
+#include "common/xml_entities.h"
 #include "fixtures.h"
 #include "paintop_import/krita/preset_container.h"
 #include "paintop_import/krita/preset_xml.h"
 #include "paintop_import/krita/resources.h"
-#include "paintop_import/krita/xml_entities.h"
 #include "recording_host.h"
 
 namespace velmo {

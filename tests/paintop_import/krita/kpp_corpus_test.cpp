@@ -11,9 +11,9 @@
 
 #include "common/file_loading.h"
 #include "common/plugin_frame.h"
+#include "common/xml_entities.h"
 #include "paintop_import/krita/preset_container.h"
 #include "paintop_import/krita/preset_xml.h"
-#include "paintop_import/krita/xml_entities.h"
 
 namespace velmo {
 namespace {

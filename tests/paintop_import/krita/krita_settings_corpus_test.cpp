@@ -22,9 +22,9 @@
 #include "codecs/zip_reader.h"
 #include "common/paths.h"
 #include "common/plugin_frame.h"
+#include "common/xml_entities.h"
 #include "fixtures.h"
 #include "paintop_import/krita/preset_container.h"
-#include "paintop_import/krita/xml_entities.h"
 
 namespace velmo {
 namespace {

@@ -8,10 +8,10 @@
 #include "common/paths.h"
 #include "common/plane_operations.h"
 #include "common/platform.h"
+#include "common/xml_entities.h"
 #include "paintop_import/gimp/gimp_brush.h"
 #include "paintop_import/gimp/gimp_pattern.h"
 #include "paintop_import/krita/preset_xml.h"
-#include "paintop_import/krita/xml_entities.h"
 
 namespace velmo {
 
