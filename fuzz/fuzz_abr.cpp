@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(file.tips.size() <= kMaxAbrEntries && file.patterns.size() <= kMaxAbrEntries,
                   "more tips or patterns than the limit");
     std::vector<ImportedBrush> brushes;
-    MapAbrFile(file, "input", brushes);
+    ImportContext context;
+    MapAbrFile(context, file, "input", brushes);
     fuzz::Require(brushes.size() <= kMaxAbrPresets, "more brushes than the limit");
     for (const ImportedBrush& brush : brushes) {
         fuzz::CheckBrush(brush);

@@ -15,14 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (char c : entry.key) fuzz::Require(c < 'A' || c > 'Z', "an INI key not lower-cased");
     }
 
+    WorkAllowance work;
     ImportedBrush tool;
     ResetBrushParams(tool.params);
-    MapToolParam(document, tree.Path("toolnrm/input.ini"), tree.root(), tool);
+    MapToolParam(work, document, tree.Path("toolnrm/input.ini"), tree.root(), tool);
     fuzz::CheckBrush(tool);
 
     ImportedBrush scatter;
     ResetBrushParams(scatter.params);
-    MapScatterParameters(document, tree.Path("scatter/leaf.ini"), scatter);
+    MapScatterParameters(work, document, tree.Path("scatter/leaf.ini"), scatter);
     fuzz::CheckBrush(scatter);
     return 0;
 }

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;
     PresetText xml;
     xml.text = "untouched";
-    if (ExtractPresetXml({data, size}, xml)) {
+    WorkAllowance work;
+    if (ExtractPresetXml(work, {data, size}, xml)) {
         fuzz::Require(xml.text.size() <= kMaxPresetTextBytes, "a preset text above the ceiling");
     } else {
         fuzz::Require(xml.text == "untouched" && xml.inflated.empty(), "a failed extraction changed its output");

@@ -2,11 +2,11 @@
 // file's text (so its embedded tips and patterns decode too).
 #include <string>
 
+#include "common/xml_entities.h"
 #include "fuzz_support.h"
 #include "paintop_import/krita/map_preset.h"
 #include "paintop_import/krita/preset_xml.h"
 #include "paintop_import/krita/sensors.h"
-#include "paintop_import/krita/xml_entities.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;
@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(ReadPressureSensor(xml, points, &fuzzy, &drawing_angle) <= 16, "more than 16 sensor points");
     fuzz::Require(ReadSensorCurve(settings, "Size", points, &fuzzy, &drawing_angle) <= 16, "more than 16 size points");
 
-    ResourceSource source;
+    ImportContext context;
+    ResourceSource source(context);
     const std::string_view text = xml;
     source.preset_text = &text;
     ImportedBrush brush;

@@ -19,15 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TipCoverage coverage = TipCoverage((data[0] >> 6) % 3);
     const std::span<const uint8_t> file(data + 1, size - 1);
 
+    WorkAllowance work;  // holds nothing back, as for any reader called on its own
     GrayPlane plane;
     if (selector == 3) {
-        if (DecodePatternImage(file, plane)) fuzz::Require(!plane.empty(), "a loaded pattern is empty");
+        if (DecodePatternImage(work, file, plane)) fuzz::Require(!plane.empty(), "a loaded pattern is empty");
         fuzz::CheckPlane(plane, INT32_MAX);
         return 0;
     }
     std::string name;
     int32_t tip_count = -1;
-    if (LoadTipImage(kNames[selector], file, plane, &name, &tip_count, coverage)) {
+    if (LoadTipImage(work, kNames[selector], file, plane, &name, &tip_count, coverage)) {
         fuzz::Require(!plane.empty(), "a loaded tip is empty");
         fuzz::CheckPlane(plane, selector == 2 ? INT32_MAX : int32_t(kMaxTipSide));
         // A hose may say it holds no tips at all: its count clamps to 0..4096.

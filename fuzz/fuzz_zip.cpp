@@ -25,12 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;
     const std::span<const uint8_t> archive(data, size);
 
+    ImportContext context;
     std::vector<ZipEntry> entries;
-    if (ReadZipDirectory(archive, entries)) {
+    if (ReadZipDirectory(context.work, archive, entries)) {
         fuzz::Require(entries.size() <= 65535, "more entries than the end record can count");
         UnpackedMember member;
         for (const ZipEntry& entry : entries) {
-            if (UnpackZipMember(archive, entry, member)) {
+            if (UnpackZipMember(context.work, archive, entry, member)) {
                 fuzz::Require(member.bytes.size() <= kMaxZipMemberBytes, "a member above its ceiling");
                 const bool in_place = member.bytes.empty() || (member.bytes.data() >= archive.data() &&
                                                                member.bytes.data() < archive.data() + archive.size());
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ImportResult result;
     std::string message;
-    const int32_t status = ImportBundle("fuzz.bundle", archive, result, message);
+    const int32_t status = ImportBundle(context, "fuzz.bundle", archive, result, message);
     if (status == VELMO_OK) {
         fuzz::Require(!result.brushes.empty() && result.brushes.size() <= kMaxBundlePresets,
                       "a bundle import outside 1..4096 brushes");

@@ -76,7 +76,8 @@ std::vector<fs::path> Files(const fs::path& root, const std::vector<std::string>
 // The preset text of a preset file, as the XML target's seed.
 void PresetTextSeed(const std::string& name, const Bytes& preset_file) {
     velmo::PresetText xml;
-    if (velmo::ExtractPresetXml(preset_file, xml)) {
+    velmo::WorkAllowance work;
+    if (velmo::ExtractPresetXml(work, preset_file, xml)) {
         Seed("fuzz_preset_xml", name + ".xml", Bytes(xml.text.begin(), xml.text.end()));
     }
 }
@@ -181,11 +182,12 @@ void ProcreateSeeds(const fs::path& root) {
     }
     for (const fs::path& path : Files(root, {"brush"})) {
         const Bytes file = Slurp(path);
+        velmo::WorkAllowance work;
         std::vector<velmo::ZipEntry> entries;
-        if (!velmo::ReadZipDirectory(file, entries)) continue;
+        if (!velmo::ReadZipDirectory(work, file, entries)) continue;
         for (const velmo::ZipEntry& entry : entries) {
             velmo::UnpackedMember member;
-            if (entry.name != "Brush.archive" || !velmo::UnpackZipMember(file, entry, member)) continue;
+            if (entry.name != "Brush.archive" || !velmo::UnpackZipMember(work, file, entry, member)) continue;
             Seed("fuzz_procreate_archive", "real" + std::to_string(index++),
                  Bytes(member.bytes.begin(), member.bytes.end()));
         }

@@ -20,14 +20,15 @@ constexpr uint64_t kMaxUnpackedBytes = uint64_t(16) << 20;
 // Every member that unpacks, in directory order, each to be packed again
 // as it was.
 bool ReadMembers(std::span<const uint8_t> archive, std::vector<fixtures::ZipMember>& members) {
+    WorkAllowance work;  // the mutator's own reads hold nothing back
     std::vector<ZipEntry> entries;
-    if (!ReadZipDirectory(archive, entries) || entries.empty() || entries.size() > kMaxMembers) return false;
+    if (!ReadZipDirectory(work, archive, entries) || entries.empty() || entries.size() > kMaxMembers) return false;
     uint64_t unpacked = 0;
     UnpackedMember member;
     for (const ZipEntry& entry : entries) {
         unpacked += entry.uncompressed_size;
         if (unpacked > kMaxUnpackedBytes) return false;
-        if (!UnpackZipMember(archive, entry, member)) continue;
+        if (!UnpackZipMember(work, archive, entry, member)) continue;
         fixtures::ZipMember kept;
         kept.name = entry.name;
         kept.data.assign(member.bytes.begin(), member.bytes.end());

@@ -92,6 +92,7 @@ bool FindPreset(const std::vector<fixtures::PngChunk>& chunks, PresetPlace& plac
 }
 
 bool ReadPresetFile(std::span<const uint8_t> file, PresetFile& preset) {
+    WorkAllowance work;  // the mutator's own reads hold nothing back
     preset.chunks = ReadChunks(file);
     if (!FindPreset(preset.chunks, preset.place)) return false;
     const MutatorBytes& data = preset.chunks[preset.place.chunk].data;
@@ -102,7 +103,7 @@ bool ReadPresetFile(std::span<const uint8_t> file, PresetFile& preset) {
         return true;
     }
     ByteBuffer inflated;
-    if (!InflateZlibGrowing(body, kMaxMutatedPartBytes, inflated)) return false;
+    if (!InflateZlibGrowing(work, body, kMaxMutatedPartBytes, inflated)) return false;
     preset.text.assign(inflated.begin(), inflated.end());
     return true;
 }

@@ -21,18 +21,20 @@ using fixtures::Bytes;
 static_assert(kChecksumsDecide, "checksums decide outside fuzzing builds");
 
 bool UnpacksEveryMember(const Bytes& archive) {
+    WorkAllowance work;
     std::vector<ZipEntry> entries;
-    if (!ReadZipDirectory(archive, entries) || entries.empty()) return false;
+    if (!ReadZipDirectory(work, archive, entries) || entries.empty()) return false;
     UnpackedMember member;
     for (const ZipEntry& entry : entries) {
-        if (!UnpackZipMember(archive, entry, member)) return false;
+        if (!UnpackZipMember(work, archive, entry, member)) return false;
     }
     return true;
 }
 
 bool ExtractsText(const Bytes& file) {
     PresetText text;
-    return ExtractPresetXml(file, text);
+    WorkAllowance work;
+    return ExtractPresetXml(work, file, text);
 }
 
 // Text that compresses: `lines` distinct lines.

@@ -37,10 +37,9 @@ std::string_view TextOf(const ByteBuffer& bytes) {
 
 // Inflates under a fresh work allowance; `spent` receives what was charged.
 bool Inflate(const Bytes& stream, uint64_t ceiling, ByteBuffer& out, uint64_t& spent) {
-    ResetImportWork(UINT64_MAX - 1);
-    const bool ok = InflateZlibGrowing(stream, ceiling, out);
-    spent = CurrentImportWork().spent;
-    ResetImportWork(UINT64_MAX);
+    WorkAllowance work = FixedWorkAllowance(UINT64_MAX - 1);
+    const bool ok = InflateZlibGrowing(work, stream, ceiling, out);
+    spent = work.figures.spent;
     return ok;
 }
 

@@ -32,6 +32,7 @@ Bytes ThreePixels(uint8_t depth, uint8_t colour_type, const Bytes& row, const st
 }
 
 TEST(DecodePng, EveryLayoutKeepsItsChannelsAndGivesTheSameGrey) {
+    WorkAllowance work;
     // Two pictures.  Colours: red, green, blue, whose luma is 76, 149, 28.
     // Greys: 0, 100, 255.  A tip in greys only is its darkness times alpha;
     // an opaque colour tip is its darkness (255 - luma), one with any
@@ -79,15 +80,15 @@ TEST(DecodePng, EveryLayoutKeepsItsChannelsAndGivesTheSameGrey) {
     };
     for (const auto& c : cases) {
         DecodedPng image;
-        ASSERT_TRUE(DecodePng(c.png, image)) << c.what;
+        ASSERT_TRUE(DecodePng(work, c.png, image)) << c.what;
         EXPECT_EQ(image.width, 3) << c.what;
         EXPECT_EQ(image.height, 1) << c.what;
         EXPECT_EQ(image.channels, c.channels) << c.what;
 
         GrayPlane tip, pattern;
-        ASSERT_TRUE(LoadTipImage("t.png", c.png, tip, nullptr, nullptr, TipCoverage::ColourAlpha)) << c.what;
+        ASSERT_TRUE(LoadTipImage(work, "t.png", c.png, tip, nullptr, nullptr, TipCoverage::ColourAlpha)) << c.what;
         EXPECT_EQ(tip.pixels, c.tip) << c.what;
-        ASSERT_TRUE(DecodePatternImage(c.png, pattern)) << c.what;
+        ASSERT_TRUE(DecodePatternImage(work, c.png, pattern)) << c.what;
         EXPECT_EQ(pattern.pixels, c.pattern) << c.what;
     }
 }

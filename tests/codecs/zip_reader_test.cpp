@@ -36,16 +36,18 @@ Bytes Pattern(size_t size) {
 // The archive written to a file and opened for reads at offsets.
 struct ArchiveFile {
     fixtures::TempDir dir;
+    WorkAllowance work;  // the source's reads are charged here
     ByteSource source;
     explicit ArchiveFile(std::span<const uint8_t> archive) {
-        EXPECT_TRUE(source.OpenFile(dir.Write("a.zip", Bytes(archive.begin(), archive.end()))));
+        EXPECT_TRUE(source.OpenFile(dir.Write("a.zip", Bytes(archive.begin(), archive.end())), work));
     }
 };
 
 // Reads the directory from memory and from a file: both must agree on
 // success and on every record.
 bool ReadDirectoryBothWays(std::span<const uint8_t> archive, std::vector<ZipEntry>& entries) {
-    const bool in_memory = ReadZipDirectory(archive, entries);
+    WorkAllowance work;
+    const bool in_memory = ReadZipDirectory(work, archive, entries);
     ArchiveFile file(archive);
     std::vector<ZipEntry> from_file;
     EXPECT_EQ(ReadZipDirectory(file.source, from_file), in_memory);
@@ -70,7 +72,8 @@ std::optional<Bytes> UnpackFrom(const ByteSource& archive, const ZipEntry& entry
 // The member's bytes as a plain vector, or nullopt when it does not
 // unpack; from memory and from a file alike.
 std::optional<Bytes> Unpack(std::span<const uint8_t> archive, const ZipEntry& entry) {
-    const std::optional<Bytes> in_memory = UnpackFrom(archive, entry);
+    WorkAllowance work;
+    const std::optional<Bytes> in_memory = UnpackFrom(ByteSource(archive, work), entry);
     ArchiveFile file(archive);
     EXPECT_EQ(UnpackFrom(file.source, entry), in_memory) << entry.name;
     return in_memory;
@@ -190,6 +193,7 @@ TEST(ReadZipDirectory, NoRecordsIsAnEmptyDirectory) {
 }
 
 TEST(ExtractZipMember, UnpacksStoredAndDeflateMembers) {
+    WorkAllowance work;
     struct Case {
         const char* what;
         Bytes data;
@@ -211,7 +215,7 @@ TEST(ExtractZipMember, UnpacksStoredAndDeflateMembers) {
             // its own buffer.
             UnpackedMember member;
             member.unpacked = {9, 9, 9};
-            ASSERT_TRUE(UnpackZipMember(archive, entries[1], member)) << c.what << " deflate " << deflate;
+            ASSERT_TRUE(UnpackZipMember(work, archive, entries[1], member)) << c.what << " deflate " << deflate;
             EXPECT_EQ(Bytes(member.bytes.begin(), member.bytes.end()), c.data) << c.what << " deflate " << deflate;
             if (deflate) {
                 EXPECT_EQ(member.bytes.data(), member.unpacked.data()) << c.what;
@@ -222,7 +226,7 @@ TEST(ExtractZipMember, UnpacksStoredAndDeflateMembers) {
             }
             // The copying form gives the same bytes over whatever `out` held.
             ByteBuffer out = {9, 9, 9};
-            ASSERT_TRUE(ExtractZipMember(archive, entries[1], out)) << c.what << " deflate " << deflate;
+            ASSERT_TRUE(ExtractZipMember(work, archive, entries[1], out)) << c.what << " deflate " << deflate;
             EXPECT_EQ(Bytes(out.begin(), out.end()), c.data) << c.what << " deflate " << deflate;
             // From a file every member has its own buffer, the form that
             // copies included.
@@ -238,6 +242,7 @@ TEST(ExtractZipMember, UnpacksStoredAndDeflateMembers) {
 }
 
 TEST(ExtractZipMember, StoredMemberReadInPlaceIsStillCheckedAndCharged) {
+    WorkAllowance work;
     const Bytes data = Pattern(3000);
     for (bool deflate : {false, true}) {
         const fixtures::ZipLayout layout =
@@ -256,22 +261,22 @@ TEST(ExtractZipMember, StoredMemberReadInPlaceIsStillCheckedAndCharged) {
             if (deflate && archive == &damaged) continue;  // a damaged stream fails for other reasons
             UnpackedMember member;
             member.unpacked = {1, 2, 3};
-            EXPECT_FALSE(UnpackZipMember(*archive, DirectoryOf(*archive)[0], member)) << deflate;
+            EXPECT_FALSE(UnpackZipMember(work, *archive, DirectoryOf(*archive)[0], member)) << deflate;
             EXPECT_TRUE(member.bytes.empty()) << deflate;
             EXPECT_TRUE(member.unpacked.empty()) << deflate;
             ByteBuffer out = {1, 2, 3};
-            EXPECT_FALSE(ExtractZipMember(*archive, DirectoryOf(*archive)[0], out)) << deflate;
+            EXPECT_FALSE(ExtractZipMember(work, *archive, DirectoryOf(*archive)[0], out)) << deflate;
             EXPECT_TRUE(out.empty()) << deflate;
         }
         // Read in place or not, the member costs its unpacked size once.
-        ResetImportWork(UINT64_MAX - 1);
-        EXPECT_EQ(UnpackFrom(ByteSource(layout.bytes), entries[0]), data) << deflate;
-        EXPECT_EQ(CurrentImportWork().spent, data.size()) << deflate;
-        ResetImportWork(UINT64_MAX);
+        WorkAllowance counted = FixedWorkAllowance(UINT64_MAX - 1);
+        EXPECT_EQ(UnpackFrom(ByteSource(layout.bytes, counted), entries[0]), data) << deflate;
+        EXPECT_EQ(counted.figures.spent, data.size()) << deflate;
     }
 }
 
 TEST(ReadZipDirectory, AFileIsReadFromItsTailAndOnlyWhereMembersLie) {
+    WorkAllowance work;
     // Two members of 100000 patterned bytes each (stored, so a read of the
     // file is exactly what lands in the member), then the directory and
     // the end record.
@@ -294,18 +299,17 @@ TEST(ReadZipDirectory, AFileIsReadFromItsTailAndOnlyWhereMembersLie) {
     };
     for (const Case& c : cases) {
         ArchiveFile file(c.layout.bytes);
-        ResetImportWork(UINT64_MAX - 1);
+        file.work = FixedWorkAllowance(UINT64_MAX - 1);
         std::vector<ZipEntry> entries;
         ASSERT_TRUE(ReadZipDirectory(file.source, entries)) << c.what;
         ASSERT_EQ(entries.size(), 2u) << c.what;
-        EXPECT_EQ(CurrentImportWork().spent, c.directory_reads) << c.what;
+        EXPECT_EQ(file.work.figures.spent, c.directory_reads) << c.what;
         // One member: its 30-byte local header, then its bytes.
         EXPECT_EQ(UnpackFrom(file.source, entries[1]), data) << c.what;
-        EXPECT_EQ(CurrentImportWork().spent, c.directory_reads + 30 + data.size()) << c.what;
+        EXPECT_EQ(file.work.figures.spent, c.directory_reads + 30 + data.size()) << c.what;
         // An allowance too small for the member fails it, before the read.
-        ResetImportWork(data.size());
+        file.work = FixedWorkAllowance(data.size());
         EXPECT_EQ(UnpackFrom(file.source, entries[1]), std::nullopt) << c.what;
-        ResetImportWork(UINT64_MAX);
     }
 }
 

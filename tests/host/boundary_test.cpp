@@ -19,7 +19,8 @@ struct PluginCase {
 };
 
 const PluginCase kPlugins[] = {
-    {VELMO_PAINTOP_PLUGIN, "rhu.paintop_import", "Krita brushes", 9, "kpp;bundle;gih;vbr;myb;abr;gbr;brushset;brush"},
+    {VELMO_PAINTOP_PLUGIN, "rhu.paintop_import", "Krita, GIMP, MyPaint, Photoshop and Procreate brushes", 9,
+     "kpp;bundle;gih;vbr;myb;abr;gbr;brushset;brush"},
     {VELMO_TOOLPARAM_PLUGIN, "rhu.toolparam_import", "PaintTool SAI brushes", 7, "ini;conf;bmp"},
 };
 

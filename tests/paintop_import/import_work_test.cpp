@@ -49,8 +49,7 @@ protected:
     // the one for the file's size, and the import kept within it.
     const fixtures::SlotImport& Import(const std::vector<ZipMember>& members) {
         const std::string path = dir_.Write("bomb.bundle", fixtures::ZipArchive(members));
-        import_.emplace(path);
-        work_ = CurrentImportWork();
+        import_.emplace(path, ImportHooks{}, &work_);
         const uint64_t file_size = std::filesystem::file_size(path);
         EXPECT_EQ(work_.input_bytes, file_size);
         EXPECT_EQ(work_.allowance, ImportWorkAllowanceFor(file_size));
@@ -108,10 +107,11 @@ TEST_F(ImportWork, SharedMembersThatGiveNoPresetAreUnpackedOnce) {
     const std::string small = dir_.Write("small.bundle", fixtures::ZipArchive({RealPreset()}));
     ByteBuffer bytes;
     UnpackedMember member;
-    ASSERT_TRUE(ReadWholeFile(small, bytes));
+    WorkAllowance work;
+    ASSERT_TRUE(ReadWholeFile(work, small, bytes));
     std::vector<ZipEntry> entries;
-    ASSERT_TRUE(ReadZipDirectory(bytes, entries));
-    EXPECT_TRUE(UnpackZipMember(bytes, entries[0], member));
+    ASSERT_TRUE(ReadZipDirectory(work, bytes, entries));
+    EXPECT_TRUE(UnpackZipMember(work, bytes, entries[0], member));
     const fixtures::SlotImport next(small);
     EXPECT_EQ(next.status, VELMO_OK) << next.message;
     EXPECT_EQ(next.count(), 1u);
@@ -196,15 +196,16 @@ TEST_F(ImportWork, RealShapedBundleOf4096PresetsLosesNothing) {
     // is as small as those texts can make it, repeated to 4096 members.
     const std::string source = std::string(VELMO_KRITA_DATA) + "/bundles/Krita_4_Default_Resources.bundle";
     ByteBuffer archive;
-    ASSERT_TRUE(ReadWholeFile(source, archive));
+    WorkAllowance work;
+    ASSERT_TRUE(ReadWholeFile(work, source, archive));
     std::vector<ZipEntry> entries;
-    ASSERT_TRUE(ReadZipDirectory(archive, entries));
+    ASSERT_TRUE(ReadZipDirectory(work, archive, entries));
     std::vector<ZipMember> presets;
     for (const ZipEntry& entry : entries) {
         UnpackedMember member;
         PresetText xml;
         if (!std::string_view(entry.name).starts_with("paintoppresets/")) continue;
-        if (!UnpackZipMember(archive, entry, member) || !ExtractPresetXml(member.bytes, xml)) continue;
+        if (!UnpackZipMember(work, archive, entry, member) || !ExtractPresetXml(work, member.bytes, xml)) continue;
         const Bytes text_chunk = fixtures::TextChunkData("preset", std::string(xml.text));
         presets.push_back({"", fixtures::PngFile({{"tEXt", text_chunk}, {"IEND", {}}})});
         presets.back().raw = fixtures::RawDeflate(presets.back().data);
@@ -231,7 +232,7 @@ TEST_F(ImportWork, RealShapedBundleOf4096PresetsLosesNothing) {
 // after each slice of it.
 class Allowance : public ::testing::Test {
 protected:
-    void TearDown() override { ResetImportWork(UINT64_MAX); }
+    WorkAllowance work;  // set for each case
 };
 
 TEST_F(Allowance, EachKindOfWorkIsChargedWhatItProduces) {
@@ -247,22 +248,22 @@ TEST_F(Allowance, EachKindOfWorkIsChargedWhatItProduces) {
     const Bytes member_data(100000, 7);
     const Bytes archive = fixtures::ZipArchive({{"stored", member_data}, {"deflated", member_data, true}});
     std::vector<ZipEntry> entries;
-    ASSERT_TRUE(ReadZipDirectory(archive, entries));
+    ASSERT_TRUE(ReadZipDirectory(work, archive, entries));
 
     auto read_file = [&] {
         ByteBuffer out;
-        return ReadWholeFile(png_path, out);
+        return ReadWholeFile(work, png_path, out);
     };
     auto extract = [&](size_t index) {
         return [&, index] {
             UnpackedMember member;
-            return UnpackZipMember(archive, entries[index], member);
+            return UnpackZipMember(work, archive, entries[index], member);
         };
     };
-    auto text_of = [](const Bytes& kpp) {
-        return [&kpp] {
+    auto text_of = [this](const Bytes& kpp) {
+        return [this, &kpp] {
             PresetText xml;
-            return ExtractPresetXml(kpp, xml);
+            return ExtractPresetXml(work, kpp, xml);
         };
     };
     const struct {
@@ -280,11 +281,11 @@ TEST_F(Allowance, EachKindOfWorkIsChargedWhatItProduces) {
         {"plain text", text_of(plain_kpp), small_text.size()},
     };
     for (const auto& c : cases) {
-        ResetImportWork(c.cost - 1);
+        work = FixedWorkAllowance(c.cost - 1);
         EXPECT_FALSE(c.work()) << c.what;
-        ResetImportWork(c.cost);
+        work = FixedWorkAllowance(c.cost);
         EXPECT_TRUE(c.work()) << c.what;
-        EXPECT_EQ(CurrentImportWork().spent, c.cost) << c.what;
+        EXPECT_EQ(work.figures.spent, c.cost) << c.what;
     }
 }
 
@@ -295,17 +296,17 @@ TEST_F(Allowance, ImageDecodesAreChargedOnlyWhenTheyFail) {
     const Bytes good = fixtures::EncodePng(512, 512, 1, Bytes(512 * 512, 9));
     const Bytes truncated = ShortGreyPng(512);
     DecodedPng image;
-    ResetImportWork(1);
-    EXPECT_TRUE(DecodePng(good, image));
-    EXPECT_EQ(CurrentImportWork().spent, 0u);
+    work = FixedWorkAllowance(1);
+    EXPECT_TRUE(DecodePng(work, good, image));
+    EXPECT_EQ(work.figures.spent, 0u);
 
-    ResetImportWork(UINT64_MAX - 1);
-    EXPECT_FALSE(DecodePng(truncated, image));
-    EXPECT_GE(CurrentImportWork().spent, 512u * 512u);
+    work = FixedWorkAllowance(UINT64_MAX - 1);
+    EXPECT_FALSE(DecodePng(work, truncated, image));
+    EXPECT_GE(work.figures.spent, 512u * 512u);
 
-    ResetImportWork(1);
-    EXPECT_FALSE(ChargeImportWork(2));
-    EXPECT_FALSE(DecodePng(good, image));
+    work = FixedWorkAllowance(1);
+    EXPECT_FALSE(ChargeImportWork(work, 2));
+    EXPECT_FALSE(DecodePng(work, good, image));
 }
 
 }  // namespace

@@ -74,16 +74,18 @@ std::vector<std::string> CheckedChunks(const Bytes& file) {
 }
 
 std::string PresetTextOf(const Bytes& file) {
+    WorkAllowance work;
     PresetText text;
-    EXPECT_TRUE(ExtractPresetXml(file, text));
+    EXPECT_TRUE(ExtractPresetXml(work, file, text));
     return std::string(text.text);
 }
 
 std::vector<std::string> ImportedNames(const Bytes& file, bool bundle) {
     ImportResult result;
     std::string message;
-    const int32_t status =
-        bundle ? ImportBundle("m.bundle", file, result, message) : ImportPresetFile("m.kpp", file, result, message);
+    ImportContext context;
+    const int32_t status = bundle ? ImportBundle(context, "m.bundle", file, result, message)
+                                  : ImportPresetFile(context, "m.kpp", file, result, message);
     EXPECT_EQ(status, VELMO_OK) << message;
     std::vector<std::string> names;
     for (const ImportedBrush& brush : result.brushes) names.push_back(brush.params.name);
@@ -184,12 +186,13 @@ std::vector<fixtures::ZipMember> BundleMembers() {
 
 // Every member unpacks, CRC checked, in the order given.
 std::vector<std::pair<std::string, Bytes>> CheckedMembers(const Bytes& archive) {
+    WorkAllowance work;
     std::vector<std::pair<std::string, Bytes>> members;
     std::vector<ZipEntry> entries;
-    EXPECT_TRUE(ReadZipDirectory(archive, entries));
+    EXPECT_TRUE(ReadZipDirectory(work, archive, entries));
     UnpackedMember member;
     for (const ZipEntry& entry : entries) {
-        EXPECT_TRUE(UnpackZipMember(archive, entry, member)) << entry.name;
+        EXPECT_TRUE(UnpackZipMember(work, archive, entry, member)) << entry.name;
         members.push_back({entry.name, Bytes(member.bytes.begin(), member.bytes.end())});
     }
     return members;

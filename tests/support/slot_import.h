@@ -20,6 +20,12 @@ struct SlotImport {
         status = velmo::ImportFileSlot(path.c_str(), &handle);
         message = velmo::LastErrorText();
     }
+    // With a test's hooks in the import's context; `work_after`, when not
+    // null, gets the import's work figures as it ends.
+    SlotImport(const std::string& path, const velmo::ImportHooks& hooks, velmo::ImportWorkFigures* work_after) {
+        status = velmo::ImportFileSlot(path.c_str(), &handle, hooks, work_after);
+        message = velmo::LastErrorText();
+    }
     ~SlotImport() { velmo::ImportTable()->release(handle); }
     SlotImport(const SlotImport&) = delete;
     SlotImport& operator=(const SlotImport&) = delete;

@@ -40,12 +40,12 @@ TEST(ImportWork, ListLinesNamingOneLargeBadBitmapReadItOnce) {
 
     g_log.clear();
     StoreHost(&kRecordingHost);
-    const fixtures::SlotImport import(list);
+    ImportWorkFigures work;
+    const fixtures::SlotImport import(list, ImportHooks{}, &work);
     StoreHost(nullptr);
     // Each file grew the allowance by its size once.  The list and the
     // readable shape were read whole (the shape's headers first); of the
     // large bitmap only its headers, which put its rows past its end.
-    const ImportWorkFigures work = CurrentImportWork();
     const uint64_t list_bytes = std::filesystem::file_size(list);
     const uint64_t ink_bytes = std::filesystem::file_size(tree.Path("blotmap/ink.bmp"));
     EXPECT_EQ(work.input_bytes, list_bytes + ink_bytes + kMaxFileBytes);

@@ -1,5 +1,6 @@
 #include "source_picture.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "codecs/zip_reader.h"
 #include "common/byte_source.h"
+#include "common/import_context.h"
 #include "common/import_limits.h"
 #include "host_files.h"
 #include "paintop_import/procreate/brush_archive.h"
@@ -14,6 +16,26 @@
 #include "stb_image_unit.h"
 
 namespace {
+
+// A file's pictures are read under the allowance an import of it has, so
+// that no file keeps brushimport busier than the plug-in.
+velmo::ImportContext PictureContext(uint64_t file_bytes) {
+    velmo::ImportContext context;
+    context.work = velmo::ImportWorkAllowance();
+    velmo::GrantImportWork(context.work, std::min<uint64_t>(file_bytes, velmo::kMaxWorkGrowthInputBytes));
+    return context;
+}
+
+// Opens a bundle or a Procreate file to read where its directory and the
+// members wanted lie, as the plug-in reads it, never the whole file (which
+// may be up to 4 GiB); the allowance grows by the file's size.  `context`
+// outlives `archive`, whose reads it is charged.
+bool OpenArchive(const std::string& path, velmo::ImportContext& context, velmo::ByteSource& archive,
+                 std::vector<velmo::ZipEntry>& entries) {
+    if (!archive.OpenFile(path, context.work) || archive.size() > velmo::kMaxBundleFileBytes) return false;
+    velmo::GrantImportWork(context.work, std::min<uint64_t>(archive.size(), velmo::kMaxWorkGrowthInputBytes));
+    return velmo::ReadZipDirectory(archive, entries);
+}
 
 // A preset's preview is a few hundred pixels a side; these bound what is
 // read and decoded for one, far above any real preset.
@@ -36,14 +58,6 @@ std::string LowerExtensionOf(std::string_view name) {
 
 std::span<const uint8_t> BytesOf(const std::string& text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
-// Opens a bundle or a Procreate file to read where its directory and the
-// members wanted lie, as the plug-in reads it: never the whole file, which
-// may be up to 4 GiB.
-bool OpenArchive(const std::string& path, velmo::ByteSource& archive, std::vector<velmo::ZipEntry>& entries) {
-    return archive.OpenFile(path) && archive.size() <= velmo::kMaxBundleFileBytes &&
-           velmo::ReadZipDirectory(archive, entries);
 }
 
 // Decodes and writes one picture; fills `source` either way.
@@ -125,9 +139,10 @@ void AddBundlePictures(FileOutcome& outcome, int file_number, const std::string&
             if (brush.source.png.empty() && brush.source.problem.empty()) brush.source.problem = problem;
         }
     };
+    velmo::ImportContext context = PictureContext(0);
     velmo::ByteSource archive;
     std::vector<velmo::ZipEntry> entries;
-    if (!OpenArchive(outcome.path, archive, entries)) {
+    if (!OpenArchive(outcome.path, context, archive, entries)) {
         return say_for_all("brushimport's ZIP reader could not open the bundle");
     }
     std::vector<std::pair<size_t, std::string>> mypaint_members;  // brush index, member name
@@ -178,9 +193,10 @@ void AddProcreatePictures(FileOutcome& outcome, int file_number, const std::stri
             skipped.insert(line.substr(skip.size(), line.find(": ") - skip.size()));
     }
     for (BrushOutcome& brush : outcome.brushes) brush.source.program = "Procreate";
+    velmo::ImportContext context = PictureContext(0);
     velmo::ByteSource archive;
     std::vector<velmo::ZipEntry> entries;
-    if (!OpenArchive(outcome.path, archive, entries)) {
+    if (!OpenArchive(outcome.path, context, archive, entries)) {
         for (BrushOutcome& brush : outcome.brushes) {
             brush.source.expected = true;
             brush.source.problem = "brushimport's ZIP reader could not open the file";

@@ -14,7 +14,10 @@ namespace {
 
 constexpr size_t kHeaderBytes = 16;  // keeps the block 16-byte aligned
 
-DecoderTally g_tally;
+// The tally of the decode under way.  The decoder's allocation hooks take
+// no context of their own, so DecodePng points this at a tally of its call
+// for the length of the call alone; outside a decode it is null.
+DecoderTally* t_tally = nullptr;
 
 size_t BlockSize(void* block) {
     size_t bytes;
@@ -29,10 +32,10 @@ size_t BlockSize(void* block) {
 void* DecoderAllocate(size_t bytes) {
     if (uint64_t(bytes) > kMaxDecoderAllocation) return nullptr;
     // Each block stands for work the decoder is about to do on it.
-    g_tally.requested_bytes += bytes;
+    if (t_tally != nullptr) t_tally->requested_bytes += bytes;
     auto* base = static_cast<uint8_t*>(::operator new(bytes + kHeaderBytes, std::nothrow));
     if (base == nullptr) {
-        g_tally.system_refused = true;
+        if (t_tally != nullptr) t_tally->system_refused = true;
         return nullptr;
     }
     std::memcpy(base, &bytes, sizeof bytes);
@@ -49,9 +52,9 @@ void* DecoderReallocate(void* block, size_t bytes) {
     return grown;
 }
 
-void StartDecoderTally() { g_tally = {}; }
+DecoderTallyScope::DecoderTallyScope(DecoderTally& tally) : outer_(t_tally) { t_tally = &tally; }
 
-DecoderTally ReadDecoderTally() { return g_tally; }
+DecoderTallyScope::~DecoderTallyScope() { t_tally = outer_; }
 
 void DecoderFree(void* block) {
     if (block == nullptr) return;

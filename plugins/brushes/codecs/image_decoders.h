@@ -10,6 +10,8 @@
 #include <memory>
 #include <span>
 
+#include "common/file_loading.h"
+
 namespace velmo {
 
 struct DecoderPixelsDeleter {
@@ -31,12 +33,12 @@ struct DecodedPng {
 // Decodes a PNG held in memory, keeping its own channels so that a grey or
 // palette image is never widened to RGBA.  False for anything that is not
 // a decodable PNG, or that needs more than the decoder's allocation
-// ceiling, or when the import's work allowance is spent.  A decode that
-// fails is charged to the allowance with the bytes it asked for; one that
+// ceiling, or when `work` is spent.  A decode that fails is charged to
+// `work` with the bytes it asked for; one that
 // succeeds is bounded by the pixel budget instead.  When the system
 // refuses the decoder memory, std::bad_alloc ends the import as out of
 // memory.
-bool DecodePng(std::span<const uint8_t> bytes, DecodedPng& out);
+bool DecodePng(WorkAllowance& work, std::span<const uint8_t> bytes, DecodedPng& out);
 
 namespace detail {
 
@@ -96,13 +98,22 @@ bool AllGrey(const DecodedPng& image);
 // transparent image shows it in its first block or so.
 bool AnyTransparent(const DecodedPng& image);
 
-// What the decoder asked for since the tally was last started.
+// What the decoder asked for during one decode.
 struct DecoderTally {
     uint64_t requested_bytes = 0;
     bool system_refused = false;  // the system, not the ceiling, said no
 };
-void StartDecoderTally();
-DecoderTally ReadDecoderTally();
+// Counts the decoder's requests into `tally` while it lives.
+class DecoderTallyScope {
+public:
+    explicit DecoderTallyScope(DecoderTally& tally);
+    ~DecoderTallyScope();
+    DecoderTallyScope(const DecoderTallyScope&) = delete;
+    DecoderTallyScope& operator=(const DecoderTallyScope&) = delete;
+
+private:
+    DecoderTally* outer_;
+};
 
 // The decoder's allocator hooks.
 void* DecoderAllocate(size_t bytes);

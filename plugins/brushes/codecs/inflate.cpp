@@ -80,9 +80,9 @@ private:
 };
 
 // Inflates a stream that must end exactly when it has filled `out`;
-// `window_bits` as for Inflater.  Each byte produced is charged to the work
-// allowance when `charge` is set.
-bool InflateExact(int window_bits, std::span<const uint8_t> stream, std::span<uint8_t> out, bool charge) {
+// `window_bits` as for Inflater.  Each byte produced is charged to `work`
+// when it is given.
+bool InflateExact(int window_bits, std::span<const uint8_t> stream, std::span<uint8_t> out, WorkAllowance* work) {
     Inflater inflater(window_bits);
     if (!inflater.ready()) return false;
     uint64_t filled = 0;
@@ -90,7 +90,7 @@ bool InflateExact(int window_bits, std::span<const uint8_t> stream, std::span<ui
         uint64_t produced = 0;
         const int status = inflater.Step(stream, out.subspan(size_t(filled)), produced);
         filled += produced;
-        if (charge && !ChargeImportWork(produced)) return false;
+        if (work != nullptr && !ChargeImportWork(*work, produced)) return false;
         if (status == Z_STREAM_END) return filled == out.size();
         if (status != Z_OK) return false;  // damaged, or Z_BUF_ERROR: no progress possible
         // The output is full and the stream goes on: it is longer than claimed.
@@ -101,10 +101,10 @@ bool InflateExact(int window_bits, std::span<const uint8_t> stream, std::span<ui
 }  // namespace
 
 bool InflateRawExact(std::span<const uint8_t> stream, std::span<uint8_t> out) {
-    return InflateExact(-MAX_WBITS, stream, out, false);
+    return InflateExact(-MAX_WBITS, stream, out, nullptr);
 }
 
-bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, ByteBuffer& out) {
+bool InflateZlibGrowing(WorkAllowance& work, std::span<const uint8_t> stream, uint64_t ceiling, ByteBuffer& out) {
     // A text is usually a few times its stream: the buffer is the power of
     // two above that, not zeroed, so the pages the text never reaches are
     // never touched.  Every real text fits.  One that does not is counted
@@ -127,7 +127,7 @@ bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, ByteB
             uint64_t produced = 0;
             status = inflater.Step(rest, std::span<uint8_t>(out.data() + length, size_t(capacity - length)), produced);
             length += produced;
-            if (!ChargeImportWork(produced)) return false;
+            if (!ChargeImportWork(work, produced)) return false;
             if (status == Z_STREAM_END) {
                 out.resize(size_t(length));  // keeps the block; nothing past the text is written
                 return true;
@@ -141,14 +141,14 @@ bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, ByteB
             uint64_t produced = 0;
             status = inflater.Step(rest, window, produced);
             length += produced;
-            if (length > ceiling || !ChargeImportWork(produced)) return false;
+            if (length > ceiling || !ChargeImportWork(work, produced)) return false;
             if (status != Z_OK && status != Z_STREAM_END) return false;
         }
         if (length == kept) return true;  // it ended exactly at the buffer's end
         out = ByteBuffer();               // the first buffer goes before the text's own comes
     }
     out.resize(size_t(length));  // may throw std::bad_alloc
-    return InflateExact(MAX_WBITS, stream, out, true);
+    return InflateExact(MAX_WBITS, stream, out, &work);
 }
 
 }  // namespace velmo

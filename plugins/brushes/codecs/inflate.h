@@ -8,6 +8,7 @@
 #include <span>
 
 #include "common/byte_buffer.h"
+#include "common/file_loading.h"
 
 namespace velmo {
 
@@ -19,11 +20,11 @@ bool InflateRawExact(std::span<const uint8_t> stream, std::span<uint8_t> out);
 // Inflates a whole zlib stream (RFC 1950, its Adler-32 checked) into `out`,
 // up to `ceiling` bytes (a power of two).  A text that outgrows the buffer
 // its stream suggests is counted to its end and inflated again into a
-// buffer of its exact length.  The work allowance is charged every byte
+// buffer of its exact length.  `work` is charged every byte
 // produced, as it comes.  False for a damaged stream, one that runs past
 // the ceiling, or when the allowance runs out; `out` then holds nothing
 // useful.  On success `out` holds exactly the text; its capacity past the
 // text was never written.
-bool InflateZlibGrowing(std::span<const uint8_t> stream, uint64_t ceiling, ByteBuffer& out);
+bool InflateZlibGrowing(WorkAllowance& work, std::span<const uint8_t> stream, uint64_t ceiling, ByteBuffer& out);
 
 }  // namespace velmo

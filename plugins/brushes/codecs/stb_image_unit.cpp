@@ -59,17 +59,20 @@ int ChannelsToAsk(std::span<const uint8_t> png) {
 
 }  // namespace
 
-bool DecodePng(std::span<const uint8_t> bytes, DecodedPng& out) {
+bool DecodePng(WorkAllowance& work, std::span<const uint8_t> bytes, DecodedPng& out) {
     if (bytes.empty() || bytes.size() > size_t(INT_MAX)) return false;
-    if (!ChargeImportWork(0)) return false;
+    if (!ChargeImportWork(work, 0)) return false;
     int width = 0, height = 0, file_channels = 0;
     const int channels = ChannelsToAsk(bytes);
-    StartDecoderTally();
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &file_channels, channels);
+    DecoderTally tally;
+    stbi_uc* pixels;
+    {
+        const DecoderTallyScope counting(tally);
+        pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &file_channels, channels);
+    }
     if (pixels == nullptr) {
-        const DecoderTally tally = ReadDecoderTally();
         if (tally.system_refused) throw std::bad_alloc();
-        ChargeImportWork(tally.requested_bytes);
+        ChargeImportWork(work, tally.requested_bytes);
         return false;
     }
     if (width < 1 || height < 1) {

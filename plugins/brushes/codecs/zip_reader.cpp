@@ -47,13 +47,13 @@ bool PlausibleInflatedSize(const ZipEntry& entry) {
     return size == 0 || (size <= kMaxZipMemberBytes && size <= kDeflateMaxExpansion * uint64_t(entry.compressed_size));
 }
 
-bool InflateMember(std::span<const uint8_t> stream, uint32_t uncompressed_size, ByteBuffer& out) {
+bool InflateMember(WorkAllowance& work, std::span<const uint8_t> stream, uint32_t uncompressed_size, ByteBuffer& out) {
     if (uncompressed_size == 0) {
         out.clear();
         return true;
     }
     // The output, charged before it is made.
-    if (!ChargeImportWork(uncompressed_size)) return false;
+    if (!ChargeImportWork(work, uncompressed_size)) return false;
     out.resize(uncompressed_size);  // not zeroed: the stream must fill it exactly
     return InflateRawExact(stream, out);
 }
@@ -150,14 +150,14 @@ bool UnpackLocatedZipMember(const ByteSource& archive, const ZipEntry& entry, ui
     if (entry.method == kMethodStored) {
         // Held memory is read in place, and checking it still reads it
         // once; a file's read is charged as it is made.
-        ok = (archive.is_file() || ChargeImportWork(entry.compressed_size)) &&
+        ok = (archive.is_file() || ChargeImportWork(archive.work(), entry.compressed_size)) &&
              archive.View(data, entry.compressed_size, member.unpacked, member.bytes);
     } else if (entry.method == kMethodDeflate) {
         // The stream is refused by its claimed size before it is read.
         ByteBuffer packed_bytes;
         std::span<const uint8_t> packed;
         ok = PlausibleInflatedSize(entry) && archive.View(data, entry.compressed_size, packed_bytes, packed) &&
-             InflateMember(packed, entry.uncompressed_size, member.unpacked);
+             InflateMember(archive.work(), packed, entry.uncompressed_size, member.unpacked);
         if (ok) member.bytes = member.unpacked;
     }
     ok = ok && ChecksumAccepted(Crc32Of(member.bytes), entry.crc32);

@@ -2,6 +2,7 @@
 // stored or Deflate members, each checked against its CRC-32.  No ZIP64, no
 // encryption.  The readers take a ByteSource and read only what they use:
 // the end record and directory from the tail, then a member where it lies.
+// Reads and unpacking are charged to the source's work allowance.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "common/byte_buffer.h"
 #include "common/byte_source.h"
+#include "common/file_loading.h"
 
 namespace velmo {
 
@@ -67,18 +69,21 @@ bool UnpackLocatedZipMember(const ByteSource& archive, const ZipEntry& entry, ui
 // `out` holds a copy of them, or nothing on false.
 bool ExtractZipMember(const ByteSource& archive, const ZipEntry& entry, ByteBuffer& out);
 
-// The same for an archive in memory.
-inline bool ReadZipDirectory(std::span<const uint8_t> archive, std::vector<ZipEntry>& entries) {
-    return ReadZipDirectory(ByteSource(archive), entries);
+// The same for an archive in memory, whose work is charged to `work`.
+inline bool ReadZipDirectory(WorkAllowance& work, std::span<const uint8_t> archive, std::vector<ZipEntry>& entries) {
+    return ReadZipDirectory(ByteSource(archive, work), entries);
 }
-inline bool LocateZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, uint64_t& data_offset) {
-    return LocateZipMember(ByteSource(archive), entry, data_offset);
+inline bool LocateZipMember(WorkAllowance& work, std::span<const uint8_t> archive, const ZipEntry& entry,
+                            uint64_t& data_offset) {
+    return LocateZipMember(ByteSource(archive, work), entry, data_offset);
 }
-inline bool UnpackZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, UnpackedMember& member) {
-    return UnpackZipMember(ByteSource(archive), entry, member);
+inline bool UnpackZipMember(WorkAllowance& work, std::span<const uint8_t> archive, const ZipEntry& entry,
+                            UnpackedMember& member) {
+    return UnpackZipMember(ByteSource(archive, work), entry, member);
 }
-inline bool ExtractZipMember(std::span<const uint8_t> archive, const ZipEntry& entry, ByteBuffer& out) {
-    return ExtractZipMember(ByteSource(archive), entry, out);
+inline bool ExtractZipMember(WorkAllowance& work, std::span<const uint8_t> archive, const ZipEntry& entry,
+                             ByteBuffer& out) {
+    return ExtractZipMember(ByteSource(archive, work), entry, out);
 }
 
 }  // namespace velmo

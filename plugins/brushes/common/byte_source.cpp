@@ -11,6 +11,7 @@ ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
         Close();
         held_ = other.held_;
         size_ = other.size_;
+        work_ = other.work_;
         file_ = std::exchange(other.file_, kNoFile);
         other.held_ = {};
         other.size_ = 0;
@@ -18,10 +19,11 @@ ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
     return *this;
 }
 
-bool ByteSource::OpenFile(std::string_view utf8_path) {
+bool ByteSource::OpenFile(std::string_view utf8_path, WorkAllowance& work) {
     Close();
     held_ = {};
     size_ = 0;
+    work_ = &work;
     const FileHandle file = OpenFileForPositionedReads(utf8_path);
     if (file == kNoFile) return false;
     const int64_t size = FileSizeOfHandle(file);
@@ -43,7 +45,7 @@ bool ByteSource::View(uint64_t offset, uint64_t count, ByteBuffer& scratch, std:
         view = held_.subspan(size_t(offset), size_t(count));
         return true;
     }
-    if (!ChargeImportWork(count)) return false;
+    if (!ChargeImportWork(*work_, count)) return false;
     scratch.resize(size_t(count));  // not zeroed: the read fills it or fails
     if (ReadFileAt(file_, offset, scratch.data(), count) != int64_t(count)) {
         scratch.clear();

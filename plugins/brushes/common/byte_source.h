@@ -13,11 +13,14 @@
 
 namespace velmo {
 
+struct WorkAllowance;
+
 class ByteSource {
 public:
     ByteSource() = default;
-    // Memory the caller keeps alive while the source is used.
-    ByteSource(std::span<const uint8_t> held) : held_(held), size_(held.size()) {}  // NOLINT: implicit by design
+    // Memory the caller keeps alive while the source is used, read in place
+    // under `work`, which outlives the source.
+    ByteSource(std::span<const uint8_t> held, WorkAllowance& work) : held_(held), size_(held.size()), work_(&work) {}
     ~ByteSource() { Close(); }
 
     ByteSource(ByteSource&& other) noexcept { *this = std::move(other); }
@@ -27,13 +30,16 @@ public:
 
     // Opens the file and takes its size now; false when it does not open, is
     // not a regular file or its size cannot be told.  Whatever the source
-    // held before is let go.
-    bool OpenFile(std::string_view utf8_path);
+    // held before is let go.  Its reads are charged to `work`, which
+    // outlives the source.
+    bool OpenFile(std::string_view utf8_path, WorkAllowance& work);
     void Close();
 
     uint64_t size() const { return size_; }
     bool is_file() const { return file_ != kNoFile; }
     FileHandle file() const { return file_; }
+    // The allowance its reads and the work on its bytes are charged to.
+    WorkAllowance& work() const { return *work_; }
 
     // The whole of held memory; nullopt for a file.
     std::optional<std::span<const uint8_t>> held() const {
@@ -55,6 +61,7 @@ private:
     std::span<const uint8_t> held_;
     FileHandle file_ = kNoFile;
     uint64_t size_ = 0;
+    WorkAllowance* work_ = nullptr;  // set by both ways of filling the source
 };
 
 }  // namespace velmo

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "common/file_loading.h"
@@ -86,7 +87,10 @@ const VelmoBrushImportTable kTable = {
 
 }  // namespace
 
-int32_t ImportFileSlot(const char* path, VelmoImportHandle* out) {
+int32_t ImportFileSlot(const char* path, VelmoImportHandle* out) { return ImportFileSlot(path, out, {}, nullptr); }
+
+int32_t ImportFileSlot(const char* path, VelmoImportHandle* out, const ImportHooks& hooks,
+                       ImportWorkFigures* work_after) {
     if (path == nullptr || out == nullptr) return VELMO_ERR_INVALID_ARG;
     *out = nullptr;
     g_last_error.clear();
@@ -98,12 +102,17 @@ int32_t ImportFileSlot(const char* path, VelmoImportHandle* out) {
     // could itself need memory that is no longer there.
     const char* thrown_message = nullptr;
     std::unique_ptr<ImportResult> result;
-    StartImportWork();  // this import's alone; lifted again below
+    std::optional<ImportContext> context;  // this import's alone, gone when it ends
     try {
         // The error text keeps room for either thrown failure's message.
         g_last_error.reserve(std::max(sizeof kOutOfMemoryMessage, sizeof kInternalErrorMessage));
+        context.emplace();
+        context->work = ImportWorkAllowance();
+        context->host = g_host;
+        context->plugin_id = kPluginInfo.id;
+        context->hooks = hooks;
         result = std::make_unique<ImportResult>();
-        status = RunImport(path, *result, message);
+        status = RunImport(*context, path, *result, message);
     } catch (const std::bad_alloc&) {
         thrown_message = kOutOfMemoryMessage;
         status = VELMO_ERR_FORMAT;
@@ -119,7 +128,8 @@ int32_t ImportFileSlot(const char* path, VelmoImportHandle* out) {
         thrown_message = kInternalErrorMessage;
         status = VELMO_ERR_FORMAT;
     }
-    EndImportWork();
+    if (work_after != nullptr && context) *work_after = context->work.figures;
+    context.reset();
     if (status != VELMO_OK) {
         result.reset();
         try {
@@ -138,11 +148,5 @@ const VelmoBrushImportTable* ImportTable() { return &kTable; }
 void StoreHost(const VelmoHost* host) { g_host = host; }
 
 const char* LastErrorText() { return g_last_error.c_str(); }
-
-void HostLog(std::string_view message) {
-    if (g_host == nullptr || g_host->log == nullptr) return;
-    std::string text(message);  // NUL-terminated copy the host may read
-    g_host->log(kPluginInfo.id, text.c_str());
-}
 
 }  // namespace velmo

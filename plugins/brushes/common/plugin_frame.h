@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/brush_record.h"
+#include "common/import_context.h"
 #include "common/velmo_brush_plugin.h"
 
 namespace velmo {
@@ -21,7 +22,8 @@ extern const char kPluginExtensions[];
 // `message`.  `path` is never null.  It may throw std::bad_alloc or
 // std::length_error; the slot turns those into the memory failure, and
 // anything else into the internal-error failure.
-int32_t RunImport(const char* path, ImportResult& result, std::string& message);
+// `context` is this import's alone, made by the slot.
+int32_t RunImport(ImportContext& context, const char* path, ImportResult& result, std::string& message);
 
 // ---- provided by the frame ---------------------------------------------
 inline constexpr char kOutOfMemoryMessage[] = "the file asked for more memory than a brush could need";
@@ -34,12 +36,13 @@ const VelmoBrushImportTable* ImportTable();
 void StoreHost(const VelmoHost* host);
 const char* LastErrorText();
 
-// Sends `message` to the host's log when a host with a log function is
-// stored; does nothing otherwise.
-void HostLog(std::string_view message);
-
 // Slot 2 as the host sees it; exposed for tests that drive the frame
 // without loading the library.
 int32_t ImportFileSlot(const char* path, VelmoImportHandle* out);
+
+// The same import with a test's hooks in its context; `work_after`, when
+// not null, gets the import's work figures as it ends.
+int32_t ImportFileSlot(const char* path, VelmoImportHandle* out, const ImportHooks& hooks,
+                       ImportWorkFigures* work_after);
 
 }  // namespace velmo

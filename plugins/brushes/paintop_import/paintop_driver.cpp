@@ -4,6 +4,7 @@
 
 #include "common/file_loading.h"
 #include "common/paths.h"
+#include "common/plugin_formats.h"
 #include "common/plugin_frame.h"
 #include "paintop_import/gimp/bare_tip.h"
 #include "paintop_import/gimp/parametric_brush.h"
@@ -12,18 +13,22 @@
 #include "paintop_import/photoshop/abr_file.h"
 #include "paintop_import/photoshop/map_abr.h"
 #include "paintop_import/procreate/procreate_import.h"
-#include "velmo_version.h"
 
 namespace velmo {
 
-const VelmoPluginInfo kPluginInfo = {
-    sizeof(VelmoPluginInfo), 9, VELMO_TABLE_VERSION, 0, "rhu.paintop_import", "Krita brushes", VELMO_VERSION_TEXT,
-};
+namespace {
 
-const char kPluginExtensions[] = "kpp;bundle;gih;vbr;myb;abr;gbr;brushset;brush";
+// The whole file, or false with the message that says it could not be read.
+bool ReadNamedFile(ImportContext& context, std::string_view path, ByteBuffer& bytes, std::string& message) {
+    if (ReadWholeFile(context.work, path, bytes)) return true;
+    message = CouldNotReadMessage(path);
+    return false;
+}
+
+}  // namespace
 
 // A MyPaint brush file holds one brush, named by the file.
-int32_t ImportMyPaintFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
+int32_t ImportMyPaintFile(ImportContext&, std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
                           std::string& message) {
     MyPaintBrush source;
     if (!ReadMyPaintBrush(bytes, source, message)) return VELMO_ERR_FORMAT;
@@ -35,14 +40,14 @@ int32_t ImportMyPaintFile(std::string_view path, std::span<const uint8_t> bytes,
 
 // A Photoshop brush file holds any number of presets; those after a
 // damaged one are told to the host's log.
-int32_t ImportAbrFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
-                      std::string& message) {
+int32_t ImportAbrFile(ImportContext& context, std::string_view path, std::span<const uint8_t> bytes,
+                      ImportResult& result, std::string& message) {
     AbrFile file;
-    if (!ChargeImportWork(bytes.size()) || !ReadAbrFile(bytes, file, message)) {
+    if (!ChargeImportWork(context.work, bytes.size()) || !ReadAbrFile(bytes, file, message)) {
         if (message.empty()) message = kOutOfMemoryMessage;
         return VELMO_ERR_FORMAT;
     }
-    MapAbrFile(file, FileStemOf(path), result.brushes);
+    MapAbrFile(context, file, FileStemOf(path), result.brushes);
     if (!result.brushes.empty()) return VELMO_OK;
     if (!file.problem.empty()) {
         message = "not a Photoshop brush file: " + file.problem;
@@ -52,62 +57,98 @@ int32_t ImportAbrFile(std::string_view path, std::span<const uint8_t> bytes, Imp
     return VELMO_ERR_NOT_FOUND;
 }
 
-int32_t ImportKritaFile(const char* path, ImportResult& result, std::string& message) {
-    const std::string extension = FileExtensionOf(path);
-    if (extension == "bundle") {
-        ByteSource bundle;
-        if (!OpenFileSource(path, kMaxBundleFileBytes, bundle)) {
-            message = CouldNotReadMessage(path);
-            return VELMO_ERR_NOT_FOUND;
-        }
-        return ImportBundle(path, std::move(bundle), result, message);
-    }
-    if (extension == "brushset" || extension == "brush") {
-        ByteSource zip;
-        if (!OpenFileSource(path, kMaxBundleFileBytes, zip)) {
-            message = std::string("could not read ") + path;
-            return VELMO_ERR_NOT_FOUND;
-        }
-        ReadResult read = extension == "brush" ? ImportProcreateBrush(path, std::move(zip), result)
-                                               : ImportProcreateBrushSet(path, std::move(zip), result);
-        message = std::move(read.message);
-        return read.status;
-    }
+int32_t ImportKritaPresetPath(ImportContext& context, std::string_view path, ImportResult& result,
+                              std::string& message) {
     ByteBuffer bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (!ReadNamedFile(context, path, bytes, message)) return VELMO_ERR_NOT_FOUND;
+    return ImportPresetFile(context, path, bytes, result, message);
+}
+
+int32_t ImportKritaBundlePath(ImportContext& context, std::string_view path, ImportResult& result,
+                              std::string& message) {
+    ByteSource bundle;
+    if (!OpenFileSource(context.work, path, kMaxBundleFileBytes, bundle)) {
         message = CouldNotReadMessage(path);
         return VELMO_ERR_NOT_FOUND;
     }
-    if (extension == "kpp") return ImportPresetFile(path, bytes, result, message);
-    if (extension == "gih" || extension == "gbr") {
-        ImportedBrush brush;
-        if (!ImportBareTip(path, bytes, brush)) {
-            message = "not a GIMP brush: the header did not parse";
-            return VELMO_ERR_FORMAT;
-        }
-        result.brushes.push_back(std::move(brush));
-        return VELMO_OK;
-    }
-    if (extension == "vbr") {
-        ParametricBrush parametric;
-        std::string_view problem;
-        if (!ReadParametricBrush(bytes, parametric, problem)) {
-            message = "not a GIMP parametric brush: " + std::string(problem);
-            return VELMO_ERR_FORMAT;
-        }
-        ImportedBrush brush;
-        MapParametricBrush(parametric, path, brush);
-        result.brushes.push_back(std::move(brush));
-        return VELMO_OK;
-    }
-    if (extension == "myb") return ImportMyPaintFile(path, bytes, result, message);
-    if (extension == "abr") return ImportAbrFile(path, bytes, result, message);
-    message = "not a file this plugin reads (kpp, bundle, gih, vbr, myb, abr, gbr, brushset, brush)";
-    return VELMO_ERR_FORMAT;
+    return ImportBundle(context, path, std::move(bundle), result, message);
 }
 
-int32_t RunImport(const char* path, ImportResult& result, std::string& message) {
-    return ImportKritaFile(path, result, message);
+int32_t ImportGimpTipPath(ImportContext& context, std::string_view path, ImportResult& result, std::string& message) {
+    ByteBuffer bytes;
+    if (!ReadNamedFile(context, path, bytes, message)) return VELMO_ERR_NOT_FOUND;
+    ImportedBrush brush;
+    if (!ImportBareTip(context.work, path, bytes, brush)) {
+        message = "not a GIMP brush: the header did not parse";
+        return VELMO_ERR_FORMAT;
+    }
+    result.brushes.push_back(std::move(brush));
+    return VELMO_OK;
+}
+
+int32_t ImportGimpParametricPath(ImportContext& context, std::string_view path, ImportResult& result,
+                                 std::string& message) {
+    ByteBuffer bytes;
+    if (!ReadNamedFile(context, path, bytes, message)) return VELMO_ERR_NOT_FOUND;
+    ParametricBrush parametric;
+    std::string_view problem;
+    if (!ReadParametricBrush(bytes, parametric, problem)) {
+        message = "not a GIMP parametric brush: " + std::string(problem);
+        return VELMO_ERR_FORMAT;
+    }
+    ImportedBrush brush;
+    MapParametricBrush(parametric, path, brush);
+    result.brushes.push_back(std::move(brush));
+    return VELMO_OK;
+}
+
+int32_t ImportMyPaintPath(ImportContext& context, std::string_view path, ImportResult& result, std::string& message) {
+    ByteBuffer bytes;
+    if (!ReadNamedFile(context, path, bytes, message)) return VELMO_ERR_NOT_FOUND;
+    return ImportMyPaintFile(context, path, bytes, result, message);
+}
+
+namespace {
+
+// A Procreate brush or brush set, a ZIP read a member at a time.
+int32_t ImportProcreateZip(ImportContext& context, std::string_view path, ImportResult& result, std::string& message,
+                           bool set) {
+    ByteSource zip;
+    if (!OpenFileSource(context.work, path, kMaxBundleFileBytes, zip)) {
+        message = CouldNotReadMessage(path);
+        return VELMO_ERR_NOT_FOUND;
+    }
+    ReadResult read = set ? ImportProcreateBrushSet(context, path, std::move(zip), result)
+                          : ImportProcreateBrush(context, path, std::move(zip), result);
+    message = std::move(read.message);
+    return read.status;
+}
+
+}  // namespace
+
+int32_t ImportProcreateBrushSetPath(ImportContext& context, std::string_view path, ImportResult& result,
+                                    std::string& message) {
+    return ImportProcreateZip(context, path, result, message, true);
+}
+
+int32_t ImportProcreateBrushPath(ImportContext& context, std::string_view path, ImportResult& result,
+                                 std::string& message) {
+    return ImportProcreateZip(context, path, result, message, false);
+}
+
+int32_t RunImport(ImportContext& context, const char* path, ImportResult& result, std::string& message) {
+    // A file that cannot be read is told so whatever its extension.
+    if (FormatOf(path) == nullptr) {
+        ByteBuffer bytes;
+        if (!ReadNamedFile(context, path, bytes, message)) return VELMO_ERR_NOT_FOUND;
+    }
+    return ImportByExtension(context, path, result, message);
+}
+
+int32_t ImportAbrPath(ImportContext& context, std::string_view path, ImportResult& result, std::string& message) {
+    ByteBuffer bytes;
+    if (!ReadNamedFile(context, path, bytes, message)) return VELMO_ERR_NOT_FOUND;
+    return ImportAbrFile(context, path, bytes, result, message);
 }
 
 }  // namespace velmo

@@ -1,28 +1,18 @@
 #include "toolparam_import/toolparam_driver.h"
 
-#include <algorithm>
-#include <string_view>
 #include <vector>
 
 #include "common/file_loading.h"
 #include "common/import_limits.h"
 #include "common/paths.h"
-#include "common/platform.h"
+#include "common/plugin_formats.h"
 #include "common/plugin_frame.h"
 #include "toolparam_import/sai/ini_reader.h"
+#include "toolparam_import/sai/map_list_entry.h"
 #include "toolparam_import/sai/sai_mapping.h"
 #include "toolparam_import/sai/sai_resources.h"
-#include "toolparam_import/sai/shape_texture.h"
-#include "velmo_version.h"
 
 namespace velmo {
-
-const VelmoPluginInfo kPluginInfo = {
-    sizeof(VelmoPluginInfo), 7, VELMO_TABLE_VERSION, 0, "rhu.toolparam_import", "PaintTool SAI brushes",
-    VELMO_VERSION_TEXT,
-};
-
-const char kPluginExtensions[] = "ini;conf;bmp";
 
 namespace {
 
@@ -31,10 +21,11 @@ void EmptyPlanes(ImportedBrush& brush) {
     brush.texture.clear();
 }
 
-// One tool file: one brush, SAI 1 or SAI 2 by its first section.
-int32_t ImportToolFile(const char* path, ImportResult& result, std::string& message) {
+}  // namespace
+
+int32_t ImportToolFile(ImportContext& context, std::string_view path, ImportResult& result, std::string& message) {
     ByteBuffer bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (!ReadWholeFile(context.work, path, bytes)) {
         message = CouldNotReadMessage(path);
         return VELMO_ERR_NOT_FOUND;
     }
@@ -43,9 +34,9 @@ int32_t ImportToolFile(const char* path, ImportResult& result, std::string& mess
     ImportedBrush brush;
     EmptyPlanes(brush);
     if (document.section == "toolparam") {
-        MapToolParam(document, path, FindSaiResourceFolder(path), brush);
+        MapToolParam(context.work, document, path, FindSaiResourceFolder(path), brush);
     } else if (document.section == "parameters") {
-        MapScatterParameters(document, path, brush);
+        MapScatterParameters(context.work, document, path, brush);
     } else {
         message = "not a SAI brush: no [ToolParam] (SAI 1) or [Parameters] (SAI 2 scatter) section";
         return VELMO_ERR_FORMAT;
@@ -53,65 +44,28 @@ int32_t ImportToolFile(const char* path, ImportResult& result, std::string& mess
     // The reader stops at its cap without saying whether more followed, so
     // a full document is taken to have been cut.
     if (document.entries.size() >= kMaxIniEntries) {
-        AddNote(brush.params, "the file goes on past 4096 keys; the rest were left out");
+        AddNote(brush.params, "the file goes on past " + DecimalText(kMaxIniEntries) + " keys; the rest were left out");
     }
     result.brushes.push_back(std::move(brush));
     return VELMO_OK;
 }
 
-// One list line to `brush`; false (and a log line) when no brush comes of it.
-bool BrushFromListEntry(std::string_view list_name, std::string_view folder, SaiNamePage& names,
-                        const SaiListEntry& entry, ImportedBrush& brush) {
-    // The list is in its installation's code page; paths open as UTF-8 and
-    // log lines and names are UTF-8, so the entry is converted once, up front.
-    const std::string file = SaiNameToUtf8(names, entry.file);
-    EmptyPlanes(brush);
-    ResetBrushParams(brush.params);
-    StoreName(brush.params, FileStemOf(file));
-    brush.params.kind = VELMO_KIND_BRUSH;
-    brush.params.texture_strength = 0.0f;
-
-    std::string error;
-    if (list_name == "brushform") {
-        if (entry.number == 2) {
-            HostLog("skipped bristle shape " + file);
-            return false;
-        }
-        if (!LoadShapeTip(JoinPath(folder, file), brush, true, &error)) {
-            HostLog(error);
-            return false;
-        }
-        brush.params.size = float(std::max(brush.tip.width, brush.tip.height));
-        AddNote(brush.params, "a blotmap tile on its own, stamped under a disc: the rest are Velmo's defaults");
-        return true;
-    }
-    if (!LoadPaperTexture(JoinPath(folder, file), brush, &error)) {
-        HostLog(error);
-        return false;
-    }
-    brush.params.texture_strength = 1.0f;
-    brush.params.texture_scale = 1.0f;
-    AddNote(brush.params,
-            "a grain on its own: a round pen carrying it at full strength, the rest are Velmo's defaults");
-    return true;
-}
-
-// One of SAI's numbered lists: a brush per usable line, under one budget.
-int32_t ImportList(const char* path, ImportResult& result, std::string& message) {
+// A brush per usable line, under the import's one pixel budget.
+int32_t ImportList(ImportContext& context, std::string_view path, ImportResult& result, std::string& message) {
     const std::string list_name = AsciiLower(FileStemOf(path));
     // Checked before the list is read: any other list is refused whatever
     // it holds, so there is no reason to load it.
-    if (list_name != "brushform" && list_name != "brushtex" && list_name != "papertex") {
+    if (!IsBrushList(list_name)) {
         message = "not a SAI list: expected brushform.conf, brushtex.conf or papertex.conf";
         return VELMO_ERR_FORMAT;
     }
     const std::string folder = ParentFolderOf(path);
-    const std::vector<SaiListEntry> entries = ReadSaiList(path);
+    const std::vector<SaiListEntry> entries = ReadSaiList(context.work, path);
     // The lists beside this one decide its code page with it, and where
     // they cannot, the names of the installation's tools.
-    SaiNamePage names{{folder, ""}};
+    SaiNamePage names{{folder, ""}, &context.work};
 
-    ReadBudget budget;
+    ReadBudget& budget = context.pixels;
     int32_t left_out = 0;
     ImportedBrush brush;
     for (const SaiListEntry& entry : entries) {
@@ -119,7 +73,10 @@ int32_t ImportList(const char* path, ImportResult& result, std::string& message)
             ++left_out;  // counted without touching its file
             continue;
         }
-        if (!BrushFromListEntry(list_name, folder, names, entry, brush)) continue;
+        if (const ReadResult mapped = MapListEntry(list_name, folder, names, entry, brush); !mapped) {
+            LogToHost(context, mapped.message);
+            continue;
+        }
         // Charged only once loaded; a brush that overruns is dropped whole.
         if (!TryCharge(budget, brush.tip.byte_count() + brush.texture.byte_count())) {
             ++left_out;
@@ -136,7 +93,7 @@ int32_t ImportList(const char* path, ImportResult& result, std::string& message)
                               " more in this list were left out: its images run past what one import holds");
         }
         if (entries.size() >= kMaxListEntries) {
-            AddNote(last, "the list goes on past 4096 lines; the rest were left out");
+            AddNote(last, "the list goes on past " + DecimalText(kMaxListEntries) + " lines; the rest were left out");
         }
         return VELMO_OK;
     }
@@ -144,31 +101,20 @@ int32_t ImportList(const char* path, ImportResult& result, std::string& message)
     return VELMO_ERR_NOT_FOUND;
 }
 
-int32_t ImportBitmap(const char* path, ImportResult& result, std::string& message) {
+// The extension alone decides: a file of any other is refused unread.
+int32_t RunImport(ImportContext& context, const char* path, ImportResult& result, std::string& message) {
+    return ImportByExtension(context, path, result, message);
+}
+
+int32_t ImportBitmap(ImportContext& context, std::string_view path, ImportResult& result, std::string& message) {
     ImportedBrush brush;
     EmptyPlanes(brush);
-    std::string error;
-    if (!ImportBareBitmap(path, brush, &error)) {
-        message = error.empty() ? std::string("could not read the bitmap") : error;
+    if (const ReadResult read = ImportBareBitmap(context.work, path, brush); !read) {
+        message = read.message;
         return VELMO_ERR_FORMAT;
     }
     result.brushes.push_back(std::move(brush));
     return VELMO_OK;
-}
-
-}  // namespace
-
-int32_t ImportSaiFile(const char* path, ImportResult& result, std::string& message) {
-    const std::string extension = FileExtensionOf(path);
-    if (extension == "ini") return ImportToolFile(path, result, message);
-    if (extension == "conf") return ImportList(path, result, message);
-    if (extension == "bmp") return ImportBitmap(path, result, message);
-    message = "not a file this plugin reads (ini, conf, bmp)";
-    return VELMO_ERR_FORMAT;
-}
-
-int32_t RunImport(const char* path, ImportResult& result, std::string& message) {
-    return ImportSaiFile(path, result, message);
 }
 
 }  // namespace velmo

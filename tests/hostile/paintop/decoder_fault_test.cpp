@@ -29,11 +29,12 @@ const Bytes& HugeSixteenBitPng() {
 }
 
 TEST(DecoderFault, ZeroPngBuilderMakesWhatItSays) {
+    WorkAllowance work;
     // The same stream shape at a size the decoder takes: every pixel black
     // and opaque.
     const Bytes small = hostile::ZeroGreyPng(300, 3, 16);
     DecodedPng image;
-    ASSERT_TRUE(DecodePng(small, image));
+    ASSERT_TRUE(DecodePng(work, small, image));
     ASSERT_EQ(image.width, 300);
     ASSERT_EQ(image.height, 3);
     ASSERT_EQ(image.channels, 1);  // grey, without alpha
@@ -43,12 +44,13 @@ TEST(DecoderFault, ZeroPngBuilderMakesWhatItSays) {
 }
 
 TEST(DecoderFault, HugeSixteenBitPngIsRefusedBelowTheCeiling) {
+    WorkAllowance work;
     const Bytes& png = HugeSixteenBitPng();  // made before counting starts
     DecodedPng image;
     tracker::Figures figures;
     {
         tracker::Armed armed;
-        EXPECT_FALSE(DecodePng(png, image));
+        EXPECT_FALSE(DecodePng(work, png, image));
         figures = tracker::Read();
     }
     EXPECT_LE(figures.largest_request, kMaxDecoderAllocation);
@@ -57,13 +59,14 @@ TEST(DecoderFault, HugeSixteenBitPngIsRefusedBelowTheCeiling) {
 }
 
 TEST(DecoderFault, SystemRefusingTheDecoderIsAMemoryFailure) {
+    WorkAllowance work;
     // The ceiling's refusal is an unreadable image (above); the system's
     // refusal of an ordinary request ends the import like any other
     // refused allocation, so the slot reports the memory failure.
     const Bytes png = hostile::ZeroGreyPng(300, 3, 8);
     DecodedPng image;
     tracker::Armed armed(1, true);
-    EXPECT_THROW(DecodePng(png, image), std::bad_alloc);
+    EXPECT_THROW(DecodePng(work, png, image), std::bad_alloc);
 }
 
 // Imports `bytes` as `name` through the slot and hands back its one brush.

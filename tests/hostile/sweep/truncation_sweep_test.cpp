@@ -185,8 +185,8 @@ TEST(TruncationSweep, FixtureTree) {
     fixtures::TempDir dir;
     const std::string command = std::string("'") + VELMO_MAKE_FIXTURE_TREE + "' '" + dir.path().string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::set<std::string> paintop = {".kpp", ".bundle", ".gih", ".gbr", ".vbr",
-                                           ".myb", ".abr", ".brushset", ".brush"};
+    const std::set<std::string> paintop = {".kpp", ".bundle", ".gih",      ".gbr",  ".vbr",
+                                           ".myb", ".abr",    ".brushset", ".brush"};
     const std::set<std::string> toolparam = {".ini", ".conf", ".bmp"};
     std::vector<fs::path> files;
     for (const auto& item : fs::recursive_directory_iterator(dir.path())) {

@@ -55,7 +55,8 @@ TEST(Ceilings, ListReadsAtMost4096Entries) {
     size_t entries;
     {
         tracker::Armed armed;
-        entries = ReadSaiList(path).size();
+        WorkAllowance work;
+        entries = ReadSaiList(work, path).size();
         figures = tracker::Read();
     }
     EXPECT_EQ(entries, size_t(kMaxListEntries));

@@ -156,17 +156,19 @@ TEST(ReadGimpHose, NeedsTwoLineFeedsAndAValidFirstTip) {
 }
 
 TEST(LoadTipImage, ChoosesTheReaderByExtension) {
+    WorkAllowance work;
     Bytes gbr = GimpBrush(1, 1, 1, {200}, "n");
     GrayPlane plane;
     int32_t count = 0;
-    EXPECT_TRUE(LoadTipImage("dir/tip.GBR", gbr, plane, nullptr, &count, TipCoverage::ColourAsMask));
+    EXPECT_TRUE(LoadTipImage(work, "dir/tip.GBR", gbr, plane, nullptr, &count, TipCoverage::ColourAsMask));
     EXPECT_EQ(count, 1);
-    EXPECT_FALSE(LoadTipImage("tip.jpg", gbr, plane, nullptr, &count, TipCoverage::ColourAsMask));
-    EXPECT_FALSE(LoadTipImage("tip", gbr, plane, nullptr, &count, TipCoverage::ColourAsMask));
-    EXPECT_FALSE(LoadTipImage("tip.gih", gbr, plane, nullptr, &count, TipCoverage::ColourAsMask));
+    EXPECT_FALSE(LoadTipImage(work, "tip.jpg", gbr, plane, nullptr, &count, TipCoverage::ColourAsMask));
+    EXPECT_FALSE(LoadTipImage(work, "tip", gbr, plane, nullptr, &count, TipCoverage::ColourAsMask));
+    EXPECT_FALSE(LoadTipImage(work, "tip.gih", gbr, plane, nullptr, &count, TipCoverage::ColourAsMask));
 }
 
 TEST(LoadTipImage, PngTipsUseAlphaOrDarkness) {
+    WorkAllowance work;
     // 2x1 images in each channel layout.  Greys paint their darkness times
     // alpha; a colour image its alpha when any pixel is transparent, its
     // darkness when every pixel is opaque.
@@ -185,18 +187,18 @@ TEST(LoadTipImage, PngTipsUseAlphaOrDarkness) {
     };
     for (const Case& c : cases) {
         GrayPlane plane;
-        ASSERT_TRUE(LoadTipImage("t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr, nullptr,
-                                 TipCoverage::ColourAsMask))
+        ASSERT_TRUE(LoadTipImage(work, "t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr,
+                                 nullptr, TipCoverage::ColourAsMask))
             << c.what;
         EXPECT_EQ(plane.pixels, c.grey) << c.what;
         // The colour-as-mask choice is for GIMP colour tips only.
-        ASSERT_TRUE(LoadTipImage("t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr, nullptr,
-                                 TipCoverage::ColourAlpha))
+        ASSERT_TRUE(LoadTipImage(work, "t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr,
+                                 nullptr, TipCoverage::ColourAlpha))
             << c.what;
         EXPECT_EQ(plane.pixels, c.grey) << c.what;
         // A lightness tip with any transparency paints its alpha.
-        ASSERT_TRUE(LoadTipImage("t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr, nullptr,
-                                 TipCoverage::Alpha))
+        ASSERT_TRUE(LoadTipImage(work, "t.png", fixtures::EncodePng(2, 1, c.channels, c.pixels), plane, nullptr,
+                                 nullptr, TipCoverage::Alpha))
             << c.what;
         EXPECT_EQ(plane.pixels, c.lightness) << c.what << ", lightness";
     }
@@ -204,12 +206,12 @@ TEST(LoadTipImage, PngTipsUseAlphaOrDarkness) {
     Bytes opaque = fixtures::EncodePng(2, 1, 3, {0, 0, 0, 255, 255, 255});
     GrayPlane plane;
     std::string name;
-    ASSERT_TRUE(LoadTipImage("Tips/Round.PNG", opaque, plane, &name, nullptr, TipCoverage::ColourAsMask));
+    ASSERT_TRUE(LoadTipImage(work, "Tips/Round.PNG", opaque, plane, &name, nullptr, TipCoverage::ColourAsMask));
     EXPECT_EQ(name, "Round");
 
     Bytes truncated(opaque.begin(), opaque.begin() + long(opaque.size() / 2));
     GrayPlane untouched{1, 1, {3}};
-    EXPECT_FALSE(LoadTipImage("t.png", truncated, untouched, nullptr, nullptr, TipCoverage::ColourAsMask));
+    EXPECT_FALSE(LoadTipImage(work, "t.png", truncated, untouched, nullptr, nullptr, TipCoverage::ColourAsMask));
     EXPECT_EQ(untouched.pixels, Bytes{3});
 }
 

@@ -12,11 +12,11 @@
 #include "codecs/zip_reader.h"
 #include "common/paths.h"
 #include "common/plugin_frame.h"
+#include "common/xml_entities.h"
 #include "fixtures.h"
 #include "paintop_import/krita/preset_container.h"
 #include "paintop_import/krita/preset_xml.h"
 #include "paintop_import/krita/resources.h"
-#include "paintop_import/krita/xml_entities.h"
 #include "recording_host.h"
 
 namespace velmo {
@@ -108,13 +108,14 @@ struct BundlePresets {
 };
 
 BundlePresets WalkPresets(const std::vector<uint8_t>& archive, const std::vector<ZipEntry>& entries) {
+    WorkAllowance work;
     BundlePresets presets;
     for (const ZipEntry& entry : entries) {
         if (!entry.name.starts_with("paintoppresets/") || !AsciiLower(entry.name).ends_with(".kpp")) continue;
         UnpackedMember member;
         PresetText xml;
-        if (UnpackZipMember(archive, entry, member) && HasPresetChunk(member.bytes)) {
-            EXPECT_TRUE(ExtractPresetXml(member.bytes, xml)) << entry.name;
+        if (UnpackZipMember(work, archive, entry, member) && HasPresetChunk(member.bytes)) {
+            EXPECT_TRUE(ExtractPresetXml(work, member.bytes, xml)) << entry.name;
             presets.readable.push_back({entry.name, std::string(xml.text)});
         } else {
             presets.unreadable.push_back("skipped unreadable preset " + entry.name);
@@ -164,22 +165,24 @@ protected:
 };
 
 TEST_F(BundleCorpus, EveryMemberUnpacksToItsSize) {
+    WorkAllowance work;
     // About a quarter of these Deflate streams end exactly with their bytes.
     for (const auto& item : std::filesystem::directory_iterator(root_)) {
         if (item.path().extension() != ".bundle") continue;
         const std::vector<uint8_t> archive = Slurp(item.path());
         std::vector<ZipEntry> entries;
-        ASSERT_TRUE(ReadZipDirectory(archive, entries)) << item.path();
+        ASSERT_TRUE(ReadZipDirectory(work, archive, entries)) << item.path();
         EXPECT_FALSE(entries.empty()) << item.path();
         for (const ZipEntry& entry : entries) {
             UnpackedMember member;
-            ASSERT_TRUE(UnpackZipMember(archive, entry, member)) << item.path() << " " << entry.name;
+            ASSERT_TRUE(UnpackZipMember(work, archive, entry, member)) << item.path() << " " << entry.name;
             EXPECT_EQ(member.bytes.size(), entry.uncompressed_size) << item.path() << " " << entry.name;
         }
     }
 }
 
 TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTipAndPattern) {
+    WorkAllowance work;
     // Presets with a paper texture, and those whose pattern the bundle holds
     // under the last component of the name they give.
     const struct {
@@ -194,7 +197,7 @@ TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTipAndPattern) {
         const std::filesystem::path path = root_ / file;
         const std::vector<uint8_t> archive = Slurp(path);
         std::vector<ZipEntry> entries;
-        ASSERT_TRUE(ReadZipDirectory(archive, entries)) << file;
+        ASSERT_TRUE(ReadZipDirectory(work, archive, entries)) << file;
 
         // What the import should give, from the archive itself.
         const auto [readable, unreadable] = WalkPresets(archive, entries);
@@ -224,7 +227,8 @@ TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTipAndPattern) {
                     ++by_last_name;
                     UnpackedMember bytes;
                     GrayPlane plane;
-                    ASSERT_TRUE(UnpackZipMember(archive, *member, bytes) && DecodePatternImage(bytes.bytes, plane));
+                    ASSERT_TRUE(UnpackZipMember(work, archive, *member, bytes) &&
+                                DecodePatternImage(work, bytes.bytes, plane));
                     if (fixtures::PresetSetting(xml, "Texture/Pattern/Invert") == "true") {
                         for (uint8_t& v : plane.pixels) v = uint8_t(255 - v);
                     }
@@ -285,12 +289,13 @@ TEST_F(BundleCorpus, DefaultPresetsComeOverAsTheyPaint) {
 }
 
 TEST_F(BundleCorpus, ScatterOnlyWhereItsSwitchIsOn) {
+    WorkAllowance work;
     int presets = 0, switched_on = 0;
     for (const auto& item : std::filesystem::directory_iterator(root_)) {
         if (item.path().extension() != ".bundle") continue;
         const std::vector<uint8_t> archive = Slurp(item.path());
         std::vector<ZipEntry> entries;
-        ASSERT_TRUE(ReadZipDirectory(archive, entries)) << item.path();
+        ASSERT_TRUE(ReadZipDirectory(work, archive, entries)) << item.path();
         const BundlePresets walked = WalkPresets(archive, entries);
         if (walked.readable.empty()) continue;  // a bundle of scripts only
 
@@ -316,7 +321,7 @@ TEST_F(BundleCorpus, BundleWithoutPresetsFails) {
     VelmoImportHandle handle = nullptr;
     EXPECT_EQ(ImportFileSlot(path.c_str(), &handle), VELMO_ERR_NOT_FOUND);
     EXPECT_EQ(handle, nullptr);
-    EXPECT_STREQ(LastErrorText(), "the bundle holds no brush presets (paintoppresets/*.kpp)");
+    EXPECT_STREQ(LastErrorText(), "the bundle holds no brush presets (paintoppresets/*.kpp or *.myb)");
     EXPECT_TRUE(g_log.empty());
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "common/file_loading.h"
 #include "common/plugin_frame.h"
@@ -24,7 +26,7 @@ using fixtures::g_log;
 const VelmoHost kHostWithoutLog = {nullptr, nullptr, nullptr, nullptr};
 
 constexpr char kLimitNote[] = "the bundle goes on past 4096 presets; the rest were left out";
-constexpr char kNoPresets[] = "the bundle holds no brush presets (paintoppresets/*.kpp)";
+constexpr char kNoPresets[] = "the bundle holds no brush presets (paintoppresets/*.kpp or *.myb)";
 constexpr char kNotABundle[] = "not a Krita bundle: the zip directory could not be read";
 
 std::string Skipped(const std::string& member) { return "rhu.paintop_import|skipped unreadable preset " + member; }
@@ -174,11 +176,6 @@ TEST_F(BundleImport, FailuresGiveTheirStatusAndMessage) {
     }
 }
 
-// The import's change to the file between its directory read and its
-// member reads, for the test that sets it.
-std::function<void(const std::string&)> g_change;
-void ChangeTheFile(std::string_view path) { g_change(std::string(path)); }
-
 TEST_F(BundleImport, AFileChangedAfterItsDirectoryLosesOnlyWhatItNoLongerHolds) {
     // A stored preset naming a tip, the tip, and a second preset, in that
     // order, all stored so their bytes lie as written.
@@ -198,12 +195,15 @@ TEST_F(BundleImport, AFileChangedAfterItsDirectoryLosesOnlyWhatItNoLongerHolds) 
         {"cut inside the tip", layout.local_offsets[1] + 35, {"First"}, false},
         {"cut inside the last preset", layout.local_offsets[2] + 100, {"First"}, true},
     };
-    SetBundleAfterDirectoryHook(ChangeTheFile);
     for (const Case& c : cases) {
         g_log.clear();
         dir_.Write("b.bundle", layout.bytes);
-        g_change = [&](const std::string& changed) { std::filesystem::resize_file(changed, c.cut_at); };
-        Import import(path);
+        // The change, made between the directory read and the member reads.
+        ImportHooks hooks;
+        hooks.after_bundle_directory = [&](std::string_view changed) {
+            std::filesystem::resize_file(std::string(changed), c.cut_at);
+        };
+        Import import(path, hooks, nullptr);
         ASSERT_EQ(import.status, VELMO_OK) << c.what;
         EXPECT_EQ(import.names(), c.names) << c.what;
         EXPECT_EQ(import.brush(0).params.has_tip, c.first_has_tip ? 1u : 0u) << c.what;
@@ -214,7 +214,35 @@ TEST_F(BundleImport, AFileChangedAfterItsDirectoryLosesOnlyWhatItNoLongerHolds) 
                                              : std::vector<std::string>{Skipped("paintoppresets/3.kpp")})
             << c.what;
     }
-    SetBundleAfterDirectoryHook(nullptr);
+}
+
+// Whatever is thrown out of an import fails it cleanly: a memory failure
+// with the memory message, anything else as the plug-in's own fault, never
+// blamed on the file's size.  The hook throws from inside the import.
+TEST_F(BundleImport, ThrownFailuresAreToldApart) {
+    const std::string path =
+        dir_.Write("b.bundle", fixtures::ZipArchive({{.name = "paintoppresets/1.kpp", .data = Preset("First")}}));
+    struct Case {
+        const char* what;
+        std::function<void()> thrower;
+        std::string message;
+    } cases[] = {
+        {"allocation", [] { throw std::bad_alloc(); }, kOutOfMemoryMessage},
+        {"length", [] { throw std::length_error("vector"); }, kOutOfMemoryMessage},
+        {"logic", [] { throw std::logic_error("a fault"); }, kInternalErrorMessage},
+        {"not an exception type", [] { throw 7; }, kInternalErrorMessage},
+    };
+    for (const Case& c : cases) {
+        ImportHooks hooks;
+        hooks.after_bundle_directory = [&](std::string_view) { c.thrower(); };
+        Import import(path, hooks, nullptr);
+        EXPECT_EQ(import.status, VELMO_ERR_FORMAT) << c.what;
+        EXPECT_EQ(import.handle, nullptr) << c.what;
+        EXPECT_EQ(import.message, c.message) << c.what;
+    }
+    // The next import is not touched by those.
+    Import after(path);
+    EXPECT_EQ(after.status, VELMO_OK) << after.message;
 }
 
 TEST_F(BundleImport, ReadsOnlyTheDirectoryAndTheMembersItsPresetsName) {
@@ -241,11 +269,11 @@ TEST_F(BundleImport, ReadsOnlyTheDirectoryAndTheMembersItsPresetsName) {
     };
     constexpr uint64_t kMiB = 1 << 20;
     {
-        Import import(padded("padded.bundle", 600 * kMiB));
+        ImportWorkFigures work;
+        Import import(padded("padded.bundle", 600 * kMiB), ImportHooks{}, &work);
         ASSERT_EQ(import.status, VELMO_OK) << import.message;
         EXPECT_EQ(import.names(), std::vector<std::string>{"Padded"});
         EXPECT_EQ(import.brush(0).params.has_tip, 1u);
-        const ImportWorkFigures work = CurrentImportWork();
         EXPECT_LT(work.spent, 200 * 1024u);  // the tail, two members and the preset's work
         EXPECT_EQ(work.input_bytes, kMaxWorkGrowthInputBytes);
     }

@@ -11,9 +11,9 @@
 
 #include "common/file_loading.h"
 #include "common/plugin_frame.h"
+#include "common/xml_entities.h"
 #include "paintop_import/krita/preset_container.h"
 #include "paintop_import/krita/preset_xml.h"
-#include "paintop_import/krita/xml_entities.h"
 
 namespace velmo {
 namespace {
@@ -108,6 +108,7 @@ TEST(KppCorpus, LoosePresetsFindTheirTipsInTheInstalledBundles) {
 }
 
 TEST(KppCorpus, EveryInstalledPresetImportsCleanly) {
+    WorkAllowance work;
     const std::vector<fs::path> files = CorpusPresets();
     if (files.empty()) GTEST_SKIP() << "no presets under " << VELMO_KRITA_DATA;
     int embedded_tips = 0, textured = 0;
@@ -122,8 +123,8 @@ TEST(KppCorpus, EveryInstalledPresetImportsCleanly) {
 
         ByteBuffer bytes;
         PresetText text;
-        ASSERT_TRUE(ReadWholeFile(path, bytes));
-        ASSERT_TRUE(ExtractPresetXml(bytes, text));
+        ASSERT_TRUE(ReadWholeFile(work, path, bytes));
+        ASSERT_TRUE(ExtractPresetXml(work, bytes, text));
         const std::string xml(text.text);
         const std::optional<std::string> name = TagAttribute(xml, xml.find("<Preset"), "name");
         ASSERT_TRUE(name.has_value());

@@ -22,9 +22,9 @@
 #include "codecs/zip_reader.h"
 #include "common/paths.h"
 #include "common/plugin_frame.h"
+#include "common/xml_entities.h"
 #include "fixtures.h"
 #include "paintop_import/krita/preset_container.h"
-#include "paintop_import/krita/xml_entities.h"
 
 namespace velmo {
 namespace {
@@ -179,6 +179,7 @@ float ValueAt(const std::vector<std::pair<float, float>>& curve, float x) {
 }
 
 std::vector<Preset> InstalledPresets() {
+    WorkAllowance work;
     std::vector<Preset> presets;
     const fs::path root = VELMO_KRITA_DATA;
     std::vector<fs::path> files;
@@ -196,7 +197,7 @@ std::vector<Preset> InstalledPresets() {
         const std::vector<uint8_t> bytes = Slurp(file);
         if (file.extension() == ".kpp") {
             PresetText text;
-            EXPECT_TRUE(ExtractPresetXml(bytes, text)) << file;
+            EXPECT_TRUE(ExtractPresetXml(work, bytes, text)) << file;
             presets.push_back({file.filename().string(), std::string(text.text), handle->brushes.at(0)});
         } else {
             // A bundle's brushes are found by their names; a name given
@@ -205,12 +206,13 @@ std::vector<Preset> InstalledPresets() {
             for (const ImportedBrush& brush : handle->brushes)
                 by_name[std::string(NameOf(brush.params))].push_back(&brush);
             std::vector<ZipEntry> entries;
-            EXPECT_TRUE(ReadZipDirectory(bytes, entries)) << file;
+            EXPECT_TRUE(ReadZipDirectory(work, bytes, entries)) << file;
             for (const ZipEntry& entry : entries) {
                 if (!entry.name.starts_with("paintoppresets/") || !entry.name.ends_with(".kpp")) continue;
                 UnpackedMember member;
                 PresetText text;
-                if (!UnpackZipMember(bytes, entry, member) || !ExtractPresetXml(member.bytes, text)) continue;
+                if (!UnpackZipMember(work, bytes, entry, member) || !ExtractPresetXml(work, member.bytes, text))
+                    continue;
                 const std::string xml(text.text);
                 const auto found = by_name.find(DecodeXmlEntities(AttributeOf(xml, "Preset", "name")).substr(0, 127));
                 if (found == by_name.end() || found->second.size() != 1) continue;

@@ -39,11 +39,12 @@ std::string ImageTip(const std::string& file_name, const std::string& brush_attr
 struct Mapped {
     std::string xml;
     std::string_view view = xml;
-    ResourceSource source;
+    ImportContext context;
+    ResourceSource source{context};
     ImportedBrush brush;
     explicit Mapped(std::string preset_xml, ReadBudget budget = {}) : xml(std::move(preset_xml)) {
         source.preset_text = &view;
-        source.budget = budget;
+        context.pixels = budget;
         MapPreset(xml, "fallback", source, brush);
     }
     const VelmoBrushParams& p() const { return brush.params; }
@@ -425,9 +426,10 @@ TEST(MapPreset, TipInABundleComesOnlyFromItsMembers) {
     // The preset embeds its tip, but a bundle's presets find files only
     // among the bundle's members.
     const Bytes archive = fixtures::ZipArchive({{.name = "brushes/other.gbr", .data = GimpBrush(1, 1, 1, {1})}});
-    ResourceSource source;
-    source.archive = std::span<const uint8_t>(archive);
-    ASSERT_TRUE(ReadZipDirectory(archive, source.entries));
+    ImportContext context;
+    ResourceSource source(context);
+    source.archive.emplace(archive, context.work);
+    ASSERT_TRUE(ReadZipDirectory(context.work, archive, source.entries));
     const std::string xml =
         Brush({{"brush_definition", ImageTip("t.gbr")}}, EmbeddedResource("brushes", "t.gbr", GimpBrush(1, 1, 1, {1})));
     ImportedBrush brush;
@@ -1659,9 +1661,10 @@ TEST(MapPreset, EscapedFileNamesMatchTheirFiles) {
     // In a bundle, members carry the names unescaped.
     const Bytes archive = fixtures::ZipArchive({{.name = "brushes/Salt & Pepper.gbr", .data = tip},
                                                 {.name = "patterns/r\xC3\xA9sum\xC3\xA9.png", .data = pattern}});
-    ResourceSource source;
-    source.archive = std::span<const uint8_t>(archive);
-    ASSERT_TRUE(ReadZipDirectory(archive, source.entries));
+    ImportContext context;
+    ResourceSource source(context);
+    source.archive.emplace(archive, context.work);
+    ASSERT_TRUE(ReadZipDirectory(context.work, archive, source.entries));
     ImportedBrush brush;
     MapPreset(Brush(settings), "x", source, brush);
     EXPECT_EQ(brush.params.has_tip, 1u);

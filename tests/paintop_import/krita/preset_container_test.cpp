@@ -33,9 +33,10 @@ struct Extracted {
     std::string xml;
 };
 Extracted Extract(const Bytes& file) {
+    WorkAllowance work;
     PresetText text;
     text.text = "untouched";
-    const bool ok = ExtractPresetXml(file, text);
+    const bool ok = ExtractPresetXml(work, file, text);
     return {ok, std::string(text.text)};
 }
 
@@ -49,6 +50,7 @@ TEST(ExtractPresetXml, ReadsEachTextChunkKind) {
 }
 
 TEST(ExtractPresetXml, PlainTextIsReadWhereItLies) {
+    WorkAllowance work;
     // A plain text is a view into the file's bytes; a compressed one lives
     // in its own buffer, which moves with the record.
     const std::string xml = fixtures::PresetXml("Ink", "paintbrush", {{"CompositeOp", "normal"}});
@@ -65,7 +67,7 @@ TEST(ExtractPresetXml, PlainTextIsReadWhereItLies) {
     for (const Case& c : cases) {
         const Bytes file = PngFile({kHeader, c.chunk, kEnd});
         PresetText got;
-        ASSERT_TRUE(ExtractPresetXml(file, got)) << c.what;
+        ASSERT_TRUE(ExtractPresetXml(work, file, got)) << c.what;
         const PresetText moved = std::move(got);
         EXPECT_EQ(moved.text, xml) << c.what;
         const auto* first = reinterpret_cast<const char*>(file.data());
@@ -192,6 +194,7 @@ TEST(ExtractPresetXml, FailsWithTheStringUnchanged) {
 }
 
 TEST(ExtractPresetXml, EveryTruncationFailsUntilThePresetChunkIsWhole) {
+    WorkAllowance work;
     const std::string xml = fixtures::PresetXml("Cut", "paintbrush", {{"Size", "12"}});
     for (const char* kind : {"tEXt", "iTXt", "zTXt"}) {
         const Bytes file = KppFile(xml, kind);
@@ -199,7 +202,7 @@ TEST(ExtractPresetXml, EveryTruncationFailsUntilThePresetChunkIsWhole) {
         const size_t preset_end = 8 + 25 + 12 + (size_t(file[33]) << 24 | file[34] << 16 | file[35] << 8 | file[36]);
         for (size_t size = 0; size <= file.size(); ++size) {
             PresetText got;
-            const bool ok = ExtractPresetXml(std::span<const uint8_t>(file.data(), size), got);
+            const bool ok = ExtractPresetXml(work, std::span<const uint8_t>(file.data(), size), got);
             EXPECT_EQ(ok, size >= preset_end) << kind << " cut to " << size;
             if (ok) {
                 EXPECT_EQ(got.text, xml) << kind << " cut to " << size;
@@ -209,6 +212,7 @@ TEST(ExtractPresetXml, EveryTruncationFailsUntilThePresetChunkIsWhole) {
 }
 
 TEST(ExtractPresetXml, LargeTextsGrowTheirBufferUpToTheCeiling) {
+    WorkAllowance work;
     // A real-looking text of about 5 MB, from a stream a fraction its size.
     std::string big_value;
     for (int i = 0; big_value.size() < 5000000; ++i) big_value += std::to_string(i) + ",0.5;";
@@ -226,7 +230,7 @@ TEST(ExtractPresetXml, LargeTextsGrowTheirBufferUpToTheCeiling) {
     fits.insert(fits.end(), zeros.begin(), zeros.end());
     {
         PresetText got;
-        EXPECT_TRUE(ExtractPresetXml(PngFile({kHeader, {"zTXt", fits}, kEnd}), got));
+        EXPECT_TRUE(ExtractPresetXml(work, PngFile({kHeader, {"zTXt", fits}, kEnd}), got));
         EXPECT_EQ(got.text.size(), kMaxPresetTextBytes);
         EXPECT_EQ(got.text.find_first_not_of('\0'), std::string::npos);
     }
@@ -248,6 +252,7 @@ TEST(ExtractPresetXml, LargeTextsGrowTheirBufferUpToTheCeiling) {
 }
 
 TEST(ExtractPresetXml, EveryInstalledPresetHoldsPresetXml) {
+    WorkAllowance work;
     const std::filesystem::path folder = std::filesystem::path(VELMO_KRITA_DATA) / "paintoppresets";
     if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "krita-data is not installed";
     int presets = 0;
@@ -255,9 +260,9 @@ TEST(ExtractPresetXml, EveryInstalledPresetHoldsPresetXml) {
         if (entry.path().extension() != ".kpp") continue;
         ++presets;
         ByteBuffer bytes;
-        ASSERT_TRUE(ReadWholeFile(entry.path().string(), bytes)) << entry.path();
+        ASSERT_TRUE(ReadWholeFile(work, entry.path().string(), bytes)) << entry.path();
         PresetText xml;
-        EXPECT_TRUE(ExtractPresetXml(bytes, xml)) << entry.path();
+        EXPECT_TRUE(ExtractPresetXml(work, bytes, xml)) << entry.path();
         EXPECT_EQ(xml.text.rfind("<Preset ", 0), 0u) << entry.path();
         EXPECT_NE(xml.text.find("</Preset>"), std::string::npos) << entry.path();
     }

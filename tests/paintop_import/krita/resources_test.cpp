@@ -22,17 +22,19 @@ using fixtures::GimpBrush;
 struct EmbeddedSource {
     std::string text;
     std::string_view view = text;
-    ResourceSource source;
+    ImportContext context;
+    ResourceSource source{context};
     explicit EmbeddedSource(std::string preset_text) : text(std::move(preset_text)) { source.preset_text = &view; }
 };
 
 // A source that finds files only among the members of a bundle.
 struct BundleSource {
     Bytes archive;
-    ResourceSource source;
+    ImportContext context;
+    ResourceSource source{context};
     explicit BundleSource(const std::vector<fixtures::ZipMember>& members) : archive(fixtures::ZipArchive(members)) {
-        source.archive = std::span<const uint8_t>(archive);
-        EXPECT_TRUE(ReadZipDirectory(archive, source.entries));
+        source.archive.emplace(archive, context.work);
+        EXPECT_TRUE(ReadZipDirectory(context.work, archive, source.entries));
     }
 };
 
@@ -154,7 +156,8 @@ TEST(FindResource, BundleMembersAreFoundInTheirTypeFolder) {
 TEST(FindResource, NothingToSearchFindsNothing) {
     BundleSource bundle({{.name = "patterns/a.png", .data = {1}}});
     EXPECT_EQ(Find(bundle.source, "brushes", "a.png"), std::nullopt);
-    ResourceSource nothing;
+    ImportContext context;
+    ResourceSource nothing(context);
     EXPECT_EQ(Find(nothing, "brushes", "a.png"), std::nullopt);
 }
 
@@ -197,7 +200,8 @@ TEST(LoadPresetTip, LoadsChargesAndReportsItsTipCount) {
         EXPECT_EQ(loader.brush.tip.height, c.height) << c.what;
         EXPECT_EQ(loader.brush.tip.pixels.size(), size_t(c.width * c.height)) << c.what;
         EXPECT_EQ(loader.brush.params.has_tip, c.outcome == TipOutcome::Loaded ? 1u : 0u) << c.what;
-        EXPECT_EQ(loader.source().budget.remaining, kImportPixelBudget - uint64_t(c.width * c.height)) << c.what;
+        EXPECT_EQ(loader.source().context.pixels.remaining, kImportPixelBudget - uint64_t(c.width * c.height))
+            << c.what;
     }
 }
 
@@ -234,11 +238,11 @@ TEST(LoadPresetTip, BudgetDecidesBetweenLoadedAndOverBudget) {
     };
     for (const Case& c : cases) {
         Loader loader("brushes", "t.gbr", tip);
-        loader.source().budget = {c.remaining, c.exhausted};
+        loader.source().context.pixels = {c.remaining, c.exhausted};
         EXPECT_EQ(LoadPresetTip(loader.source(), c.asked, TipCoverage::ColourAsMask, loader.brush, nullptr), c.outcome)
             << c.what;
-        EXPECT_EQ(loader.source().budget.remaining, c.remaining_after) << c.what;
-        EXPECT_EQ(loader.source().budget.exhausted, c.exhausted_after) << c.what;
+        EXPECT_EQ(loader.source().context.pixels.remaining, c.remaining_after) << c.what;
+        EXPECT_EQ(loader.source().context.pixels.exhausted, c.exhausted_after) << c.what;
         const bool loaded = c.outcome == TipOutcome::Loaded;
         EXPECT_EQ(loader.brush.tip.empty(), !loaded) << c.what;
         EXPECT_EQ(loader.brush.tip.pixels.empty(), !loaded) << c.what;
@@ -267,7 +271,7 @@ TEST(LoadPresetPattern, PlainLuminanceWithAlphaIgnored) {
     EXPECT_EQ(loader.brush.texture.height, 2);
     EXPECT_EQ(loader.brush.texture.pixels, (Bytes{76, 255, 0, 255, 128, 28}));
     EXPECT_EQ(loader.brush.params.has_texture, 1u);
-    EXPECT_EQ(loader.source().budget.remaining, kImportPixelBudget - 6);
+    EXPECT_EQ(loader.source().context.pixels.remaining, kImportPixelBudget - 6);
 }
 
 TEST(LoadPresetPattern, PngOrGimpPatternUnderItsOwnType) {
@@ -380,7 +384,7 @@ TEST(LoadPresetPattern, InlineCopyStandsInWhenNoPlaceHoldsTheName) {
             << c.what;
         EXPECT_EQ(brush.texture.pixels, c.texture) << c.what;
         EXPECT_EQ(brush.params.has_texture, loaded ? 1u : 0u) << c.what;
-        EXPECT_EQ(source->budget.remaining, kImportPixelBudget - c.texture.size()) << c.what;
+        EXPECT_EQ(source->context.pixels.remaining, kImportPixelBudget - c.texture.size()) << c.what;
     }
 }
 
@@ -410,19 +414,18 @@ TEST(LoadPresetPattern, PresetsThatReachOneImageShareOneDecoding) {
     };
     for (const Case& c : cases) {
         BundleSource bundle({{.name = c.member, .data = c.file}});
-        ResetImportWork(uint64_t(1) << 40);
+        bundle.context.work = FixedWorkAllowance(uint64_t(1) << 40);
         ImportedBrush first, second;
         const TipOutcome outcome = c.loads ? TipOutcome::Loaded : TipOutcome::Unreadable;
         EXPECT_EQ(LoadPresetPattern(bundle.source, c.name, first, c.copy_text), outcome) << c.what;
-        const uint64_t spent = CurrentImportWork().spent;
+        const uint64_t spent = bundle.context.work.figures.spent;
         EXPECT_EQ(LoadPresetPattern(bundle.source, c.name, second, c.copy_text), outcome) << c.what;
-        EXPECT_EQ(CurrentImportWork().spent, spent) << c.what << ": decoded again";
+        EXPECT_EQ(bundle.context.work.figures.spent, spent) << c.what << ": decoded again";
         EXPECT_EQ(first.texture.pixels, second.texture.pixels) << c.what;
         EXPECT_EQ(first.texture.pixels.SharesBlockWith(second.texture.pixels), c.loads) << c.what;
         // Each brush's copy is still charged to the pixel budget.
-        EXPECT_EQ(bundle.source.budget.remaining, kImportPixelBudget - (c.loads ? 4u : 0u)) << c.what;
+        EXPECT_EQ(bundle.source.context.pixels.remaining, kImportPixelBudget - (c.loads ? 4u : 0u)) << c.what;
     }
-    ResetImportWork(UINT64_MAX);
 
     // A brush that changes its pixels changes its own copy only.
     BundleSource bundle({{.name = "patterns/p.png", .data = png}});
@@ -522,10 +525,10 @@ TEST(LoadPresetPattern, BudgetDecidesBetweenLoadedAndOverBudget) {
     };
     for (const Case& c : cases) {
         Loader loader("patterns", "p.png", png);
-        loader.source().budget = {c.remaining, c.exhausted};
+        loader.source().context.pixels = {c.remaining, c.exhausted};
         EXPECT_EQ(LoadPresetPattern(loader.source(), "p.png", loader.brush), c.outcome) << c.remaining;
         EXPECT_EQ(loader.brush.texture.empty(), c.outcome != TipOutcome::Loaded) << c.remaining;
-        EXPECT_TRUE(loader.source().budget.exhausted) << c.remaining;
+        EXPECT_TRUE(loader.source().context.pixels.exhausted) << c.remaining;
     }
 }
 
@@ -534,7 +537,7 @@ TEST(ResourceBudget, OneBudgetServesTipsAndPatternsInTurn) {
     // pattern spends the budget, and the next tip is not even looked up.
     EmbeddedSource embedded(EmbeddedResource("brushes", "t.gbr", GimpBrush(2, 2, 1, Bytes(4, 1))) +
                             EmbeddedResource("patterns", "p.png", fixtures::EncodePng(2, 2, 1, Bytes(4, 1))));
-    embedded.source.budget.remaining = 6;
+    embedded.source.context.pixels.remaining = 6;
     ImportedBrush first, second;
     EXPECT_EQ(LoadPresetTip(embedded.source, "t.gbr", TipCoverage::ColourAsMask, first, nullptr), TipOutcome::Loaded);
     EXPECT_EQ(LoadPresetPattern(embedded.source, "p.png", first), TipOutcome::OverBudget);

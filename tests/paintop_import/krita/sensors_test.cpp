@@ -382,10 +382,11 @@ TEST(ReadSensorCurve, AppliesThePressureSwitchAndTheCommonCurve) {
 }
 
 std::string InstalledPresetXml(const std::string& file) {
+    WorkAllowance work;
     ByteBuffer bytes;
     PresetText xml;
     const std::string path = std::string(VELMO_KRITA_DATA) + "/paintoppresets/" + file;
-    if (!ReadWholeFile(path, bytes) || !ExtractPresetXml(bytes, xml)) return "";
+    if (!ReadWholeFile(work, path, bytes) || !ExtractPresetXml(work, bytes, xml)) return "";
     return std::string(xml.text);
 }
 

@@ -402,7 +402,8 @@ TEST(MapMyPaintBrush, SmudgeFollowsItsLargestValueOverPressure) {
 // A Krita preset of the MyPaint engine holds the brush as Base64 JSON.
 ImportedBrush MapKritaPreset(const std::vector<std::pair<std::string, std::string>>& params) {
     ImportedBrush brush;
-    ResourceSource source;
+    ImportContext context;
+    ResourceSource source(context);
     MapPreset(fixtures::PresetXml("Ink pen", "mypaintbrush", params), "fallback", source, brush);
     return brush;
 }

@@ -29,17 +29,18 @@ Bytes Slurp(const fs::path& path) {
 
 // The archive of a real brush: a ZIP's Brush.archive, or the file itself.
 bool ArchiveBytes(const fs::path& path, bool zipped, Bytes& out) {
+    WorkAllowance work;
     const Bytes file = Slurp(path);
     if (!zipped) {
         out = file;
         return !out.empty();
     }
     std::vector<ZipEntry> entries;
-    if (!ReadZipDirectory(file, entries)) return false;
+    if (!ReadZipDirectory(work, file, entries)) return false;
     for (const ZipEntry& entry : entries) {
         if (entry.name != "Brush.archive") continue;
         UnpackedMember member;
-        if (!UnpackZipMember(file, entry, member)) return false;
+        if (!UnpackZipMember(work, file, entry, member)) return false;
         out.assign(member.bytes.begin(), member.bytes.end());
         return true;
     }

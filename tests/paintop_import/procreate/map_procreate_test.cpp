@@ -429,6 +429,7 @@ fixtures::Bytes PngClaimingWidth(uint32_t width) {
 
 // Shape.png and Grain.png to grey, built by stb_image_write.
 TEST(DecodeBrushImage, GreyAlphaSidesAndBudget) {
+    WorkAllowance work;
     struct Case {
         const char* what;
         fixtures::Bytes png;
@@ -453,7 +454,7 @@ TEST(DecodeBrushImage, GreyAlphaSidesAndBudget) {
         ReadBudget budget;
         budget.remaining = c.budget;
         BrushImage image;
-        DecodeBrushImage(c.png, budget, image);
+        DecodeBrushImage(work, c.png, budget, image);
         EXPECT_EQ(image.state, c.state) << c.what;
         EXPECT_TRUE(image.plane.pixels == c.grey) << c.what;
     }

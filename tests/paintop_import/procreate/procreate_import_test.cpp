@@ -6,6 +6,7 @@
 #include "common/plugin_frame.h"
 #include "fixtures.h"
 #include "procreate_fixtures.h"
+#include "recording_host.h"
 #include "slot_import.h"
 #include "zip_fixtures.h"
 
@@ -20,9 +21,7 @@ using velmo::fixtures::PlistForm;
 using velmo::fixtures::UnsetValue;
 using Import = ::fixtures::SlotImport;
 
-std::vector<std::string> g_log;
-void RecordLog(const char* id, const char* message) { g_log.push_back(std::string(id) + "|" + message); }
-const VelmoHost kRecordingHost = {nullptr, nullptr, nullptr, RecordLog};
+using ::fixtures::g_log;
 
 std::string Logged(const std::string& line) { return "rhu.paintop_import|" + line; }
 
@@ -36,11 +35,7 @@ ProcreateBrushFixture Brush(const std::string& folder, const std::string& name) 
 
 class ProcreateImport : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_log.clear();
-        StoreHost(&kRecordingHost);
-    }
-    void TearDown() override { StoreHost(nullptr); }
+    const ::fixtures::RecordingHostScope host_{::fixtures::kRecordingHostWithIds};
     std::string Write(const Bytes& bytes, const std::string& file = "s.brushset") { return dir_.Write(file, bytes); }
     ::fixtures::TempDir dir_;
 };

@@ -8,6 +8,12 @@
 namespace velmo {
 namespace {
 
+// Whether the bitmap imported; `error` gets the result's message.
+bool Imported(const ReadResult& read, std::string& error) {
+    error = read.message;
+    return read.ok();
+}
+
 using fixtures::Bytes;
 using fixtures::FlatBmp;
 
@@ -17,6 +23,7 @@ const char kTipNote[] = "a tip on its own: size is the bitmap's, the rest are Ve
 const char kPlainNote[] = "a bitmap on its own, read as a tip: the rest are Velmo's defaults";
 
 TEST(BareBitmap, FolderDecidesTheBrush) {
+    WorkAllowance work;
     fixtures::TempDir dir;
     const Bytes tile = FlatBmp(4, 4, 255);
     const Bytes wide = FlatBmp(300, 120, 255);
@@ -40,7 +47,7 @@ TEST(BareBitmap, FolderDecidesTheBrush) {
         SCOPED_TRACE(c.file);
         ImportedBrush brush;
         std::string error;
-        ASSERT_TRUE(ImportBareBitmap(dir.Write(c.file, c.bytes), brush, &error));
+        ASSERT_TRUE(Imported(ImportBareBitmap(work, dir.Write(c.file, c.bytes), brush), error));
         EXPECT_EQ(error, "");
         EXPECT_EQ(NameOf(brush.params), FileStemOf(c.file));
         EXPECT_EQ(brush.params.kind, VELMO_KIND_BRUSH);
@@ -56,19 +63,21 @@ TEST(BareBitmap, FolderDecidesTheBrush) {
 }
 
 TEST(BareBitmap, OnlyBlotmapTilesGoUnderTheDisc) {
+    WorkAllowance work;
     fixtures::TempDir dir;
     ImportedBrush brush;
-    ASSERT_TRUE(ImportBareBitmap(dir.Write("blotmap/wet.bmp", FlatBmp(4, 4, 255)), brush, nullptr));
+    ASSERT_TRUE(ImportBareBitmap(work, dir.Write("blotmap/wet.bmp", FlatBmp(4, 4, 255)), brush).ok());
     EXPECT_EQ(brush.tip.pixels, (Bytes{0, 255, 255, 0, 255, 255, 255, 255, 255, 255, 255, 255, 0, 255, 255, 0}));
     for (const char* file : {"scatter/t.bmp", "tips/t.bmp"}) {
-        ASSERT_TRUE(ImportBareBitmap(dir.Write(file, FlatBmp(4, 4, 255)), brush, nullptr));
+        ASSERT_TRUE(ImportBareBitmap(work, dir.Write(file, FlatBmp(4, 4, 255)), brush).ok());
         EXPECT_EQ(brush.tip.pixels, Bytes(16, 255)) << file;
     }
-    ASSERT_TRUE(ImportBareBitmap(dir.Write("papertex/t.bmp", FlatBmp(4, 4, 255)), brush, nullptr));
+    ASSERT_TRUE(ImportBareBitmap(work, dir.Write("papertex/t.bmp", FlatBmp(4, 4, 255)), brush).ok());
     EXPECT_EQ(brush.texture.pixels, Bytes(16, 255));
 }
 
 TEST(BareBitmap, FailuresAndTheirText) {
+    WorkAllowance work;
     fixtures::TempDir dir;
     const Bytes junk = fixtures::BytesOf("BA not a bitmap");
     const std::string bristle_tail =
@@ -93,19 +102,20 @@ TEST(BareBitmap, FailuresAndTheirText) {
         const std::string path = c.create ? dir.Write(c.file, c.bytes) : (dir.path() / c.file).string();
         ImportedBrush brush;
         std::string error;
-        EXPECT_FALSE(ImportBareBitmap(path, brush, &error));
+        EXPECT_FALSE(Imported(ImportBareBitmap(work, path, brush), error));
         EXPECT_EQ(error, c.error);
-        EXPECT_FALSE(ImportBareBitmap(path, brush, nullptr));  // no text asked for
+        EXPECT_FALSE(ImportBareBitmap(work, path, brush).ok());  // the message is not looked at
     }
 }
 
 TEST(BareBitmap, ScatterTipWithItsToolFile) {
+    WorkAllowance work;
     fixtures::TempDir dir;
     dir.Write("scatter/leaf.ini", fixtures::BytesOf("[Anything]\nscattering=50\nscaling=50\nanglecontrol=2\n"));
     const std::string tip = dir.Write("scatter/leaf.bmp", FlatBmp(64, 32, 255));
     ImportedBrush brush;
     std::string error;
-    ASSERT_TRUE(ImportBareBitmap(tip, brush, &error));
+    ASSERT_TRUE(Imported(ImportBareBitmap(work, tip, brush), error));
     EXPECT_EQ(NameOf(brush.params), "leaf");
     EXPECT_EQ(brush.params.scatter, 1.0f);
     EXPECT_EQ(brush.params.follow_stroke, 1u);
@@ -117,25 +127,26 @@ TEST(BareBitmap, ScatterTipWithItsToolFile) {
     // gives the brush the tool file describes.
     dir.Write("scatter/bad.ini", fixtures::BytesOf("[Parameters]\nanglecontrol=0\n"));
     const std::string bad = dir.Write("scatter/bad.bmp", fixtures::BytesOf("BM?"));
-    ASSERT_TRUE(ImportBareBitmap(bad, brush, &error));
+    ASSERT_TRUE(Imported(ImportBareBitmap(work, bad, brush), error));
     EXPECT_TRUE(brush.tip.empty());
     EXPECT_EQ(NotesOf(brush.params), "no \"bad.bmp\" beside the ini: round dab used");
     EXPECT_EQ(error, "");
 
     // An empty tool file cannot be read, so the bitmap stands on its own.
     dir.Write("scatter/empty.ini", {});
-    ASSERT_TRUE(ImportBareBitmap(dir.Write("scatter/empty.bmp", FlatBmp(10, 20, 9)), brush, &error));
+    ASSERT_TRUE(Imported(ImportBareBitmap(work, dir.Write("scatter/empty.bmp", FlatBmp(10, 20, 9)), brush), error));
     EXPECT_EQ(brush.params.size, 20.0f);
     EXPECT_EQ(NotesOf(brush.params), kTipNote);
 }
 
 TEST(BareBitmap, StartsFromAnEmptyBrush) {
+    WorkAllowance work;
     fixtures::TempDir dir;
     ImportedBrush brush;
     brush.texture.width = brush.texture.height = 1;
     brush.texture.pixels = {7};
     brush.params.has_texture = 1;
-    ASSERT_TRUE(ImportBareBitmap(dir.Write("x/y.bmp", FlatBmp(2, 2, 1)), brush, nullptr));
+    ASSERT_TRUE(ImportBareBitmap(work, dir.Write("x/y.bmp", FlatBmp(2, 2, 1)), brush).ok());
     EXPECT_TRUE(brush.texture.empty());
     EXPECT_EQ(brush.params.has_texture, 0u);
 }

@@ -75,6 +75,7 @@ TEST(CodePages, TextAlwaysComesOutAsUtf8) {
 // whose brushform.conf names the `listed` files (bytes as SAI saved them)
 // and which holds the `present` files (UTF-8 names).
 TEST(DecideSaiCodePage, ThePageUnderWhichTheListedFilesAreFound) {
+    WorkAllowance work;
     struct Case {
         const char* what;
         std::vector<std::string> listed;
@@ -122,18 +123,19 @@ TEST(DecideSaiCodePage, ThePageUnderWhichTheListedFilesAreFound) {
             dir.Write("brushform.conf", fixtures::CrLfText(lines));
         }
         for (const std::string& file : c.present) dir.Write(file, fixtures::FlatBmp(2, 2, 9));
-        EXPECT_EQ(DecideSaiCodePage({dir.path().string()}), c.page) << c.what;
+        EXPECT_EQ(DecideSaiCodePage(work, {dir.path().string()}), c.page) << c.what;
     }
 }
 
 // Every list of the installation has its say: a texture list alone decides.
 TEST(DecideSaiCodePage, EveryListCounts) {
+    WorkAllowance work;
     for (const char* list : {"brushtex.conf", "papertex.conf"}) {
         fixtures::TempDir dir;
         dir.Write("brushform.conf", fixtures::CrLfText({"1,blotmap\\a.bmp"}));
         dir.Write(list, fixtures::CrLfText({"brushtex\\" + kInkGbk + ".bmp"}));
         dir.Write("brushtex/" + kInkUtf8 + ".bmp", fixtures::FlatBmp(2, 2, 9));
-        EXPECT_EQ(DecideSaiCodePage({dir.path().string()}), 936u) << list;
+        EXPECT_EQ(DecideSaiCodePage(work, {dir.path().string()}), 936u) << list;
     }
 }
 
@@ -200,6 +202,7 @@ TEST(CodePages, NamesChooseThePageTheyReadAsCommonText) {
 // tree of `files` (relative path, contents), the tool at `tool` and the
 // installation at `installation` (both relative; empty for none).
 TEST(DecideSaiCodePage, WithoutListsTheToolNamesDecide) {
+    WorkAllowance work;
     auto tool = [](const std::string& name) { return BytesOf("[ToolParam]\r\nid=1\r\nname=" + name + "\r\n"); };
     using Files = std::vector<std::pair<std::string, fixtures::Bytes>>;
     struct Case {
@@ -284,7 +287,7 @@ TEST(DecideSaiCodePage, WithoutListsTheToolNamesDecide) {
         auto full = [&](const std::string& relative) {
             return relative.empty() ? std::string() : (dir.path() / relative).string();
         };
-        EXPECT_EQ(DecideSaiCodePage({full(c.installation), full(c.tool), c.own_name}), c.page) << c.what;
+        EXPECT_EQ(DecideSaiCodePage(work, {full(c.installation), full(c.tool), c.own_name}), c.page) << c.what;
     }
 }
 

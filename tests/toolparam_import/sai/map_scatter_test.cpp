@@ -13,8 +13,9 @@ namespace {
 const char kAutoAngle[] = "SAI's automatic tip angle came over as a fixed tip";
 
 ImportedBrush Map(const std::string& ini, std::string_view path) {
+    WorkAllowance work;
     ImportedBrush brush;
-    MapScatterParameters(ParseIni(fixtures::BytesOf(ini)), path, brush);
+    MapScatterParameters(work, ParseIni(fixtures::BytesOf(ini)), path, brush);
     return brush;
 }
 

@@ -16,7 +16,8 @@ using fixtures::SaiTree;
 ImportedBrush Map(const std::string& ini, std::string_view path = "C:\\SAI\\toolnrm\\Pen.ini",
                   std::string_view folder = "") {
     ImportedBrush brush;
-    MapToolParam(ParseIni(fixtures::BytesOf(ini)), path, folder, brush);
+    WorkAllowance work;
+    MapToolParam(work, ParseIni(fixtures::BytesOf(ini)), path, folder, brush);
     return brush;
 }
 
@@ -227,13 +228,14 @@ TEST(MapToolParam, NotesStandInStepOrder) {
 }
 
 TEST(MapToolParam, StartsFromAnEmptyBrush) {
+    WorkAllowance work;
     SaiTree tree;
     ImportedBrush brush;
     brush.tip.width = brush.tip.height = 2;
     brush.tip.pixels = {1, 2, 3, 4};
     brush.params.has_tip = 1;
     AddNote(brush.params, "left over");
-    MapToolParam(ParseIni(fixtures::BytesOf("[ToolParam]\nbshpr=4")), tree.WriteTool("pen.ini", ""), tree.root(),
+    MapToolParam(work, ParseIni(fixtures::BytesOf("[ToolParam]\nbshpr=4")), tree.WriteTool("pen.ini", ""), tree.root(),
                  brush);
     EXPECT_TRUE(brush.tip.empty());
     EXPECT_EQ(brush.params.has_tip, 0u);
@@ -295,6 +297,7 @@ TEST(MapSavedTool, AnyMarkerKeyChoosesTheSavedMapping) {
 // Whole tool files as SAI writes them, one per kind of tool, in a tree
 // whose lists name ink, hair (a bristle field), paper and more.
 TEST(MapSavedTool, ToolsOfAnInstallation) {
+    WorkAllowance work;
     SaiTree tree;
     const std::string root = tree.root();
     struct Case {
@@ -382,7 +385,7 @@ TEST(MapSavedTool, ToolsOfAnInstallation) {
         changes.emplace_back("name", c.tool);
         const fixtures::Bytes file = fixtures::CrLfText(fixtures::SavedToolLines(changes));
         ImportedBrush brush;
-        MapToolParam(ParseIni(file), tree.Write(std::string("toolnrm/") + c.tool + ".ini", file), root, brush);
+        MapToolParam(work, ParseIni(file), tree.Write(std::string("toolnrm/") + c.tool + ".ini", file), root, brush);
         EXPECT_EQ(NameOf(brush.params), c.tool);
         EXPECT_EQ(brush.params.kind, c.kind);
         EXPECT_FLOAT_EQ(brush.params.size, c.size);
@@ -670,13 +673,14 @@ TEST(MapSavedTool, FirstEntryOfTheNameWins) {
 // A UTF-16 file's text is UTF-8 once read: its name and the names it looks
 // up are not converted again from the ANSI code page.
 TEST(MapSavedTool, Utf16FileNamesNeedNoConversion) {
+    WorkAllowance work;
     SaiTree tree;
     const std::string pen = "\xE3\x83\x9A\xE3\x83\xB3";  // "ペン"
     const fixtures::Bytes file =
         fixtures::Utf16LeFile("[ToolParam]\r\nid=1\r\nname=" + pen + "\r\nbrfnam=" + kSoftUtf8 +
                               "\r\ntexnam=" + fixtures::kWashiUtf8 + "\r\n");
     ImportedBrush brush;
-    MapToolParam(ParseIni(file), tree.WriteTool("pen.ini", ""), tree.root(), brush);
+    MapToolParam(work, ParseIni(file), tree.WriteTool("pen.ini", ""), tree.root(), brush);
     EXPECT_EQ(NameOf(brush.params), pen);
     EXPECT_EQ(brush.params.kind, VELMO_KIND_PEN);
     EXPECT_EQ(brush.tip.width, 5);

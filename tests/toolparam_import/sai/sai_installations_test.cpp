@@ -38,9 +38,10 @@ struct WrittenInstallation {
 uint32_t ExpectedPage(uint32_t page) { return page == 932 ? kSystemCodePage : page; }
 
 TEST_F(SaiInstallations, EachDecidesOnThePageItsListsAreWrittenIn) {
+    WorkAllowance work;
     for (fixtures::SaiLocale locale : fixtures::kAllSaiLocales) {
         const WrittenInstallation written(locale);
-        EXPECT_EQ(DecideSaiCodePage({written.dir.path().string()}), ExpectedPage(written.install.code_page))
+        EXPECT_EQ(DecideSaiCodePage(work, {written.dir.path().string()}), ExpectedPage(written.install.code_page))
             << written.install.label;
     }
 }

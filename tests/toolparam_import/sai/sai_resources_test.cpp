@@ -52,8 +52,9 @@ std::vector<Entry> EntriesOf(const std::vector<SaiListEntry>& list) {
 }
 
 std::vector<Entry> ReadListText(const std::string& text) {
+    WorkAllowance work;
     TempDir dir;
-    return EntriesOf(ReadSaiList(dir.Write("brushform.conf", BytesOf(text))));
+    return EntriesOf(ReadSaiList(work, dir.Write("brushform.conf", BytesOf(text))));
 }
 
 TEST(ReadSaiList, LineForms) {
@@ -104,11 +105,12 @@ TEST(ReadSaiList, ShiftJisNamesKeepTheirBytes) {
 }
 
 TEST(ReadSaiList, UnreadableEmptyHugeAndGarbageLists) {
+    WorkAllowance work;
     TempDir dir;
-    EXPECT_TRUE(ReadSaiList(dir.path().string() + "/missing.conf").empty());
-    EXPECT_TRUE(ReadSaiList(dir.Write("empty.conf", {})).empty());
+    EXPECT_TRUE(ReadSaiList(work, dir.path().string() + "/missing.conf").empty());
+    EXPECT_TRUE(ReadSaiList(work, dir.Write("empty.conf", {})).empty());
     std::filesystem::create_directory(dir.path() / "folder.conf");
-    EXPECT_TRUE(ReadSaiList(dir.path().string() + "/folder.conf").empty());
+    EXPECT_TRUE(ReadSaiList(work, dir.path().string() + "/folder.conf").empty());
 
     std::string many;
     for (int i = 0; i < 5000; ++i) many += std::to_string(i % 3) + ",f" + std::to_string(i) + ".bmp\r\n";

@@ -12,6 +12,12 @@
 namespace velmo {
 namespace {
 
+// Whether the load succeeded; `error` gets the result's message.
+bool Imported(const ReadResult& read, std::string& error) {
+    error = read.message;
+    return read.ok();
+}
+
 using fixtures::Bytes;
 using fixtures::FlatBmp;
 using fixtures::TempDir;
@@ -70,26 +76,28 @@ TEST(StampUnderDisc, InnerPixelsKeepTheirValueAndEdgesOnlyDarken) {
 }
 
 TEST(LoadShapeTip, DecodesAndStampsOnRequest) {
+    WorkAllowance work;
     TempDir dir;
     const std::string path = dir.Write("blotmap/wet.bmp", FlatBmp(4, 4, 255));
     for (bool stamp : {false, true}) {
         ImportedBrush brush;
         std::string error = "untouched";
-        ASSERT_TRUE(LoadShapeTip(path, brush, stamp, &error));
+        ASSERT_TRUE(Imported(LoadShapeTip(work, path, brush, stamp), error));
         EXPECT_EQ(brush.params.has_tip, 1u);
         EXPECT_EQ(brush.params.has_texture, 0u);
         EXPECT_EQ(brush.tip.width, 4);
         EXPECT_EQ(brush.tip.pixels[0], stamp ? 0 : 255);
         EXPECT_EQ(brush.tip.pixels[5], 255);
         EXPECT_TRUE(brush.texture.empty());
-        EXPECT_EQ(error, "untouched");
+        EXPECT_EQ(error, "");  // a success says nothing
     }
 }
 
 TEST(LoadPaperTexture, NeverStamps) {
+    WorkAllowance work;
     TempDir dir;
     ImportedBrush brush;
-    ASSERT_TRUE(LoadPaperTexture(dir.Write("papertex/rough.bmp", FlatBmp(4, 4, 255, 24)), brush, nullptr));
+    ASSERT_TRUE(LoadPaperTexture(work, dir.Write("papertex/rough.bmp", FlatBmp(4, 4, 255, 24)), brush).ok());
     EXPECT_EQ(brush.params.has_texture, 1u);
     EXPECT_EQ(brush.params.has_tip, 0u);
     EXPECT_EQ(brush.texture.pixels, Bytes(16, 255));
@@ -97,6 +105,7 @@ TEST(LoadPaperTexture, NeverStamps) {
 }
 
 TEST(ShapeAndTextureLoads, FailuresNameTheFileAndLeaveThePlane) {
+    WorkAllowance work;
     TempDir dir;
     Bytes compressed = FlatBmp(2, 2, 9);
     compressed[30] = 1;  // compression field: run-length
@@ -119,11 +128,11 @@ TEST(ShapeAndTextureLoads, FailuresNameTheFileAndLeaveThePlane) {
         brush.texture = GrayPlane{1, 1, {43}};
         brush.params.has_tip = 1;
         std::string error;
-        EXPECT_FALSE(LoadShapeTip(c.path, brush, true, &error));
+        EXPECT_FALSE(Imported(LoadShapeTip(work, c.path, brush, true), error));
         EXPECT_EQ(error, std::string("shape \"") + c.file_name + "\" could not be read");
-        EXPECT_FALSE(LoadPaperTexture(c.path, brush, &error));
+        EXPECT_FALSE(Imported(LoadPaperTexture(work, c.path, brush), error));
         EXPECT_EQ(error, std::string("texture \"") + c.file_name + "\" could not be read");
-        EXPECT_FALSE(LoadShapeTip(c.path, brush, false, nullptr));  // no text asked for
+        EXPECT_FALSE(LoadShapeTip(work, c.path, brush, false).ok());  // the message is not looked at
         EXPECT_EQ(brush.tip.pixels, Bytes{42}) << c.path;
         EXPECT_EQ(brush.texture.pixels, Bytes{43}) << c.path;
         EXPECT_EQ(brush.params.has_tip, 1u);

@@ -8,12 +8,12 @@
 
 namespace velmo {
 
-bool ImportBareTip(std::string_view path, std::span<const uint8_t> bytes, ImportedBrush& brush) {
+bool ImportBareTip(WorkAllowance& work, std::string_view path, std::span<const uint8_t> bytes, ImportedBrush& brush) {
     ResetBrushParams(brush.params);
     std::string name;
     int32_t tip_count = 1, frame = 0;
     // GIMP paints a colour brush with its own colours, its alpha the coverage.
-    if (!LoadTipImage(FileNameOf(path), bytes, brush.tip, &name, &tip_count, TipCoverage::ColourAlpha, &frame)) {
+    if (!LoadTipImage(work, FileNameOf(path), bytes, brush.tip, &name, &tip_count, TipCoverage::ColourAlpha, &frame)) {
         return false;
     }
     if (name.empty()) name = FileStemOf(path);

@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "common/brush_record.h"
+#include "common/file_loading.h"
 
 namespace velmo {
 
 // Fills `brush` from the tip file's bytes.  False when the tip does not
 // parse; the brush is then to be discarded.
-bool ImportBareTip(std::string_view path, std::span<const uint8_t> bytes, ImportedBrush& brush);
+bool ImportBareTip(WorkAllowance& work, std::string_view path, std::span<const uint8_t> bytes, ImportedBrush& brush);
 
 }  // namespace velmo

@@ -121,10 +121,10 @@ bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string*
     return true;
 }
 
-static bool LoadPngTip(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name,
-                       TipCoverage coverage) {
+static bool LoadPngTip(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes,
+                       GrayPlane& plane, std::string* name, TipCoverage coverage) {
     DecodedPng image;
-    if (!DecodePng(bytes, image)) return false;
+    if (!DecodePng(work, bytes, image)) return false;
     PlanePixels grey(size_t(image.width) * size_t(image.height));
     uint8_t* out = grey.data();
     // A tip in greys only is its darkness times its alpha; a colour tip
@@ -170,8 +170,8 @@ std::optional<uint32_t> GimpTipSpacing(std::string_view file_name, std::span<con
     return ReadBigEndian32(bytes, start + kGimpSpacingOffset);
 }
 
-bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name,
-                  int32_t* tip_count, TipCoverage coverage, int32_t* frame) {
+bool LoadTipImage(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane,
+                  std::string* name, int32_t* tip_count, TipCoverage coverage, int32_t* frame) {
     if (tip_count != nullptr) *tip_count = 1;
     if (frame != nullptr) *frame = 0;
     std::string extension = FileExtensionOf(file_name);
@@ -180,7 +180,7 @@ bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, Gr
         uint64_t position = 0;
         return ReadGimpBrush(bytes, position, plane, name, coverage);
     }
-    if (extension == "png") return LoadPngTip(file_name, bytes, plane, name, coverage);
+    if (extension == "png") return LoadPngTip(work, file_name, bytes, plane, name, coverage);
     return false;
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/brush_record.h"
 #include "common/byte_order.h"
+#include "common/file_loading.h"
 
 namespace velmo {
 
@@ -40,8 +41,9 @@ bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string*
 // Chooses the reader by the extension of `file_name`: gih, gbr or png.
 // `tip_count` is set to 1 first, then to a hose's count; `frame` to 0,
 // then to the hose's tip that was taken.
-bool LoadTipImage(std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name,
-                  int32_t* tip_count, TipCoverage coverage, int32_t* frame = nullptr);
+// A PNG's decode is charged to `work`.
+bool LoadTipImage(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane,
+                  std::string* name, int32_t* tip_count, TipCoverage coverage, int32_t* frame = nullptr);
 
 // The spacing a GIMP brush's header stores, in percent of the tip's size:
 // the brush's own for a gbr, the first tip's for a gih; 25 for a version 1

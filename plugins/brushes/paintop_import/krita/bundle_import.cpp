@@ -51,33 +51,31 @@ bool ReadMyPaintMember(const ByteSource& archive, const ZipEntry& entry, uint64_
 // kept; the member of a compressed text is let go at once.
 bool ReadPresetText(const ByteSource& archive, const ZipEntry& entry, uint64_t data_offset, UnpackedMember& member,
                     PresetText& xml) {
-    if (!UnpackLocatedZipMember(archive, entry, data_offset, member) || !ExtractPresetXml(member.bytes, xml)) {
+    if (!UnpackLocatedZipMember(archive, entry, data_offset, member) ||
+        !ExtractPresetXml(archive.work(), member.bytes, xml)) {
         return false;
     }
     if (!xml.inflated.empty()) member = UnpackedMember();
     return true;
 }
 
-void (*g_after_directory_hook)(std::string_view path) = nullptr;
-
 }  // namespace
 
-void SetBundleAfterDirectoryHook(void (*hook)(std::string_view path)) { g_after_directory_hook = hook; }
-
-int32_t ImportBundle(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
-                     std::string& message) {
-    return ImportBundle(path, ByteSource(bytes), result, message);
+int32_t ImportBundle(ImportContext& context, std::string_view path, std::span<const uint8_t> bytes,
+                     ImportResult& result, std::string& message) {
+    return ImportBundle(context, path, ByteSource(bytes, context.work), result, message);
 }
 
-int32_t ImportBundle(std::string_view path, ByteSource&& bytes, ImportResult& result, std::string& message) {
-    ResourceSource source;
+int32_t ImportBundle(ImportContext& context, std::string_view path, ByteSource&& bytes, ImportResult& result,
+                     std::string& message) {
+    ResourceSource source(context);
     if (!ReadZipDirectory(bytes, source.entries)) {
         message = "not a Krita bundle: the zip directory could not be read";
         return VELMO_ERR_FORMAT;
     }
     // The file stays open in the source until the import returns.
     const ByteSource& archive = source.archive.emplace(std::move(bytes));
-    if (g_after_directory_hook != nullptr) g_after_directory_hook(path);
+    if (context.hooks.after_bundle_directory) context.hooks.after_bundle_directory(path);
 
     size_t candidates = 0;
     for (const ZipEntry& entry : source.entries) candidates += IsPresetMember(entry) ? 1 : 0;
@@ -99,20 +97,21 @@ int32_t ImportBundle(std::string_view path, ByteSource&& bytes, ImportResult& re
             !(mypaint ? ReadMyPaintMember(archive, entry, data_offset, brush)
                       : ReadPresetText(archive, entry, data_offset, member, xml))) {
             if (located) unreadable.insert(data_offset);
-            HostLog("skipped unreadable preset " + entry.name);
+            LogToHost(context, "skipped unreadable preset " + entry.name);
             continue;
         }
         if (!mypaint) MapPreset(xml.text, FileStemOf(entry.name), source, brush);
         result.brushes.push_back(std::move(brush));
         ++appended;
         if (appended == kMaxBundlePresets) {
-            AddNote(result.brushes.back().params, "the bundle goes on past 4096 presets; the rest were left out");
+            AddNote(result.brushes.back().params,
+                    "the bundle goes on past " + DecimalText(kMaxBundlePresets) + " presets; the rest were left out");
             break;
         }
     }
 
     if (appended == 0) {
-        message = "the bundle holds no brush presets (paintoppresets/*.kpp)";
+        message = "the bundle holds no brush presets (paintoppresets/*.kpp or *.myb)";
         return VELMO_ERR_NOT_FOUND;
     }
     return VELMO_OK;

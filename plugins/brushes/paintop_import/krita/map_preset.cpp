@@ -10,9 +10,9 @@
 #include "common/import_limits.h"
 #include "common/paths.h"
 #include "common/record_curves.h"
+#include "common/xml_entities.h"
 #include "paintop_import/krita/preset_xml.h"
 #include "paintop_import/krita/sensors.h"
-#include "paintop_import/krita/xml_entities.h"
 #include "paintop_import/mypaint/map_mypaint.h"
 
 namespace velmo {

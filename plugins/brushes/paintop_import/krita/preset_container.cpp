@@ -36,14 +36,14 @@ std::string_view TextOf(std::span<const uint8_t> bytes) {
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-bool InflatePresetText(std::span<const uint8_t> stream, PresetText& xml) {
-    if (!InflateZlibGrowing(stream, kMaxPresetTextBytes, xml.inflated)) return false;
+bool InflatePresetText(WorkAllowance& work, std::span<const uint8_t> stream, PresetText& xml) {
+    if (!InflateZlibGrowing(work, stream, kMaxPresetTextBytes, xml.inflated)) return false;
     xml.text = TextOf(xml.inflated);
     return true;
 }
 
 // The chunk walk proper: the first recognised preset chunk decides.
-bool FindPresetText(std::span<const uint8_t> data, PresetText& xml) {
+bool FindPresetText(WorkAllowance& work, std::span<const uint8_t> data, PresetText& xml) {
     const uint64_t size = data.size();
     if (size < sizeof kPngSignature || std::memcmp(data.data(), kPngSignature, sizeof kPngSignature) != 0 ||
         size < kSmallestPresetFile) {
@@ -75,12 +75,12 @@ bool FindPresetText(std::span<const uint8_t> data, PresetText& xml) {
                     xml.text = TextOf(body);
                     return true;
                 }
-                return InflatePresetText(body, xml);
+                return InflatePresetText(work, body, xml);
             }
         } else if (std::memcmp(type, "zTXt", 4) == 0) {
             // Keyword, NUL, method, then the zlib stream.
             if (HasPresetKeyword(chunk, nul) && nul + 1 < length) {
-                return InflatePresetText(chunk.subspan(size_t(nul + 2)), xml);
+                return InflatePresetText(work, chunk.subspan(size_t(nul + 2)), xml);
             }
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             return false;
@@ -92,13 +92,13 @@ bool FindPresetText(std::span<const uint8_t> data, PresetText& xml) {
 
 }  // namespace
 
-bool ExtractPresetXml(std::span<const uint8_t> data, PresetText& xml) {
+bool ExtractPresetXml(WorkAllowance& work, std::span<const uint8_t> data, PresetText& xml) {
     PresetText text;
-    if (!FindPresetText(data, text)) return false;
+    if (!FindPresetText(work, data, text)) return false;
     // The mapping indexes the text in one scan; that reading is work of the
     // import too, so a bundle that names one huge text again and again stops
     // once the allowance is spent instead of keeping the host busy.
-    if (!ChargeImportWork(uint64_t(text.text.size()))) return false;
+    if (!ChargeImportWork(work, uint64_t(text.text.size()))) return false;
     xml = std::move(text);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/byte_buffer.h"
+#include "common/file_loading.h"
 
 namespace velmo {
 
@@ -27,7 +28,7 @@ struct PresetText {
 
 // True when a "preset" text chunk (tEXt, iTXt or zTXt) was found and its
 // text read; `xml` then holds exactly the text.  False otherwise, with
-// `xml` unchanged.
-bool ExtractPresetXml(std::span<const uint8_t> data, PresetText& xml);
+// `xml` unchanged.  Inflating and indexing the text are charged to `work`.
+bool ExtractPresetXml(WorkAllowance& work, std::span<const uint8_t> data, PresetText& xml);
 
 }  // namespace velmo

@@ -12,14 +12,14 @@ namespace velmo {
 // A preset file finds its tips and patterns among the resources embedded in
 // its own text, in its settings, or on disk in its pack, under a budget of
 // its own.
-int32_t ImportPresetFile(std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
-                         std::string& message) {
+int32_t ImportPresetFile(ImportContext& context, std::string_view path, std::span<const uint8_t> bytes,
+                         ImportResult& result, std::string& message) {
     PresetText xml;
-    if (!ExtractPresetXml(bytes, xml)) {
+    if (!ExtractPresetXml(context.work, bytes, xml)) {
         message = "not a Krita preset: no \"preset\" text chunk in the png";
         return VELMO_ERR_FORMAT;
     }
-    ResourceSource source;
+    ResourceSource source(context);
     source.preset_text = &xml.text;
     source.preset_path = std::string(path);
     ImportedBrush brush;

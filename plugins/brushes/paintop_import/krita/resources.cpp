@@ -8,10 +8,10 @@
 #include "common/paths.h"
 #include "common/plane_operations.h"
 #include "common/platform.h"
+#include "common/xml_entities.h"
 #include "paintop_import/gimp/gimp_brush.h"
 #include "paintop_import/gimp/gimp_pattern.h"
 #include "paintop_import/krita/preset_xml.h"
-#include "paintop_import/krita/xml_entities.h"
 
 namespace velmo {
 
@@ -111,11 +111,12 @@ Lookup DecodeInlineCopy(std::string_view inline_copy, ByteBuffer& out) {
 // An installed bundle's member by the rules of a bundle's own, reading only
 // the directory and that member; Absent when the bundle does not open or
 // has no such member.
-Lookup FindInInstalledBundle(const std::string& bundle_path, std::string_view type, std::string_view name,
-                             ByteBuffer& out) {
-    ResourceSource bundle;
+Lookup FindInInstalledBundle(ImportContext& context, const std::string& bundle_path, std::string_view type,
+                             std::string_view name, ByteBuffer& out) {
+    ResourceSource bundle(context);
     ByteSource file;
-    if (!OpenFileSource(bundle_path, kMaxBundleFileBytes, file) || !ReadZipDirectory(file, bundle.entries)) {
+    if (!OpenFileSource(context.work, bundle_path, kMaxBundleFileBytes, file) ||
+        !ReadZipDirectory(file, bundle.entries)) {
         return Lookup::Absent;
     }
     const ZipEntry* member = FindArchiveMember(bundle, type, name);
@@ -125,15 +126,16 @@ Lookup FindInInstalledBundle(const std::string& bundle_path, std::string_view ty
 
 // The bundles installed beside a preset's folder, in file-name order (the
 // names' bytes); the first that holds the name decides.
-Lookup FindInInstalledBundles(const std::string& folder, std::string_view type, std::string_view name,
-                              ByteBuffer& out) {
+Lookup FindInInstalledBundles(ImportContext& context, const std::string& folder, std::string_view type,
+                              std::string_view name, ByteBuffer& out) {
     if (name.empty()) return Lookup::Absent;
     const std::string bundles = folder + "../bundles";
     std::vector<std::string> names = FileNamesInFolder(bundles);
     std::sort(names.begin(), names.end());
     for (const std::string& file : names) {
         if (FileExtensionOf(file) != "bundle") continue;
-        if (Lookup found = FindInInstalledBundle(bundles + "/" + file, type, name, out); found != Lookup::Absent) {
+        if (Lookup found = FindInInstalledBundle(context, bundles + "/" + file, type, name, out);
+            found != Lookup::Absent) {
             return found;
         }
     }
@@ -154,11 +156,11 @@ Lookup FindOnDisk(const ResourceSource& source, std::string_view type, std::stri
     const std::string folder(separator == std::string_view::npos ? std::string_view() : path.substr(0, separator + 1));
     for (const std::string& candidate :
          {folder + std::string(name), folder + "../" + std::string(type) + "/" + std::string(name)}) {
-        if (ReadWholeFile(candidate, out)) return Lookup::Found;
+        if (ReadWholeFile(source.context.work, candidate, out)) return Lookup::Found;
     }
     // Then the bundles installed in the preset's resource folder, as the
     // painting program that made the preset finds them.
-    return FindInInstalledBundles(folder, type, name, out);
+    return FindInInstalledBundles(source.context, folder, type, name, out);
 }
 
 // Where a name led: a bundle member or the preset's inline copy, whose
@@ -203,8 +205,8 @@ TipOutcome FailedOutcome(const ReadBudget& budget) {
     return budget.exhausted ? TipOutcome::OverBudget : TipOutcome::Unreadable;
 }
 
-using ImageDecoder = bool (*)(std::string_view file_name, std::span<const uint8_t> bytes, TipCoverage coverage,
-                              DecodedImage& image);
+using ImageDecoder = bool (*)(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes,
+                              TipCoverage coverage, DecodedImage& image);
 
 // Keeps `own` for the presets that find the same member or copy later, as
 // long as the kept images and copies stay within kMaxSharedDecodedBytes;
@@ -234,7 +236,7 @@ const DecodedImage& FindDecoded(ResourceSource& source, std::string_view type, s
         if (!source.failed_members.contains(data_offset)) {
             UnpackedMember member;
             if (UnpackLocatedZipMember(*source.archive, *at.member, data_offset, member)) {
-                own.loaded = decode(file_name, member.bytes, coverage, own);
+                own.loaded = decode(source.context.work, file_name, member.bytes, coverage, own);
             } else {
                 source.failed_members.insert(data_offset);
             }
@@ -245,28 +247,30 @@ const DecodedImage& FindDecoded(ResourceSource& source, std::string_view type, s
         if (auto found = source.decoded_copies.find(at.inline_copy); found != source.decoded_copies.end()) {
             return found->second;
         }
-        own.loaded =
-            DecodeInlineCopy(at.inline_copy, at.bytes) == Lookup::Found && decode(file_name, at.bytes, coverage, own);
+        own.loaded = DecodeInlineCopy(at.inline_copy, at.bytes) == Lookup::Found &&
+                     decode(source.context.work, file_name, at.bytes, coverage, own);
         return *Keep(source, source.decoded_copies, std::string(at.inline_copy), at.inline_copy.size(), own);
     }
-    own.loaded = at.lookup == Lookup::Found && decode(file_name, at.bytes, coverage, own);
+    own.loaded = at.lookup == Lookup::Found && decode(source.context.work, file_name, at.bytes, coverage, own);
     return own;
 }
 
 // Sets `plane` to the image when it loaded and the budget takes it;
 // otherwise leaves it for the caller to clear.
 bool KeepImage(ResourceSource& source, const DecodedImage& image, DecodedImage& own, GrayPlane& plane) {
-    if (!image.loaded || !TryCharge(source.budget, image.plane.byte_count())) return false;
+    if (!image.loaded || !TryCharge(source.context.pixels, image.plane.byte_count())) return false;
     plane = &image == &own ? std::move(own.plane) : image.plane;  // a kept image's pixels are shared
     return true;
 }
 
-bool DecodeTip(std::string_view file_name, std::span<const uint8_t> bytes, TipCoverage coverage, DecodedImage& image) {
-    return LoadTipImage(file_name, bytes, image.plane, nullptr, &image.tip_count, coverage, &image.frame);
+bool DecodeTip(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes, TipCoverage coverage,
+               DecodedImage& image) {
+    return LoadTipImage(work, file_name, bytes, image.plane, nullptr, &image.tip_count, coverage, &image.frame);
 }
 
-bool DecodePattern(std::string_view, std::span<const uint8_t> bytes, TipCoverage, DecodedImage& image) {
-    return DecodePatternImage(bytes, image.plane);
+bool DecodePattern(WorkAllowance& work, std::string_view, std::span<const uint8_t> bytes, TipCoverage,
+                   DecodedImage& image) {
+    return DecodePatternImage(work, bytes, image.plane);
 }
 
 }  // namespace
@@ -283,7 +287,7 @@ bool FindResource(const ResourceSource& source, std::string_view type, std::stri
 TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, TipCoverage coverage, ImportedBrush& brush,
                          int32_t* tip_count, int32_t* frame) {
     // Once the budget is spent, later images are not even looked up.
-    if (!source.budget.exhausted) {
+    if (!source.context.pixels.exhausted) {
         DecodedImage own;
         const DecodedImage& image = FindDecoded(source, "brushes", file_name, coverage, DecodeTip, {}, own);
         if (KeepImage(source, image, own, brush.tip)) {
@@ -295,13 +299,13 @@ TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, Tip
     }
     brush.tip.clear();
     brush.params.has_tip = 0;
-    return FailedOutcome(source.budget);
+    return FailedOutcome(source.context.pixels);
 }
 
-bool DecodePatternImage(std::span<const uint8_t> bytes, GrayPlane& plane) {
+bool DecodePatternImage(WorkAllowance& work, std::span<const uint8_t> bytes, GrayPlane& plane) {
     if (LooksLikeGimpPattern(bytes)) return ReadGimpPattern(bytes, plane);
     DecodedPng image;
-    if (!DecodePng(bytes, image)) return false;
+    if (!DecodePng(work, bytes, image)) return false;
     PlanePixels grey(size_t(image.width) * size_t(image.height));
     uint8_t* out = grey.data();
     ForEachRgba(image, [out](size_t i, uint8_t r, uint8_t g, uint8_t b, uint8_t) { out[i] = uint8_t(Luma(r, g, b)); });
@@ -315,11 +319,11 @@ TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name,
                              std::string_view inline_copy) {
     brush.texture.clear();
     brush.params.has_texture = 0;
-    if (source.budget.exhausted) return TipOutcome::OverBudget;
+    if (source.context.pixels.exhausted) return TipOutcome::OverBudget;
     DecodedImage own;
     const DecodedImage& image =
         FindDecoded(source, "patterns", file_name, TipCoverage::ColourAlpha, DecodePattern, inline_copy, own);
-    if (!KeepImage(source, image, own, brush.texture)) return FailedOutcome(source.budget);
+    if (!KeepImage(source, image, own, brush.texture)) return FailedOutcome(source.context.pixels);
     brush.params.has_texture = 1;
     return TipOutcome::Loaded;
 }

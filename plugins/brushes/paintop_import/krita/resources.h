@@ -17,6 +17,7 @@
 #include "codecs/zip_reader.h"
 #include "common/brush_record.h"
 #include "common/file_loading.h"
+#include "common/import_context.h"
 #include "paintop_import/gimp/gimp_brush.h"
 
 namespace velmo {
@@ -30,15 +31,16 @@ struct DecodedImage {
     int32_t frame = 0;  // the hose's tip that was taken, from 0
 };
 
-// One per import.  A preset file sets `preset_text` and `preset_path`; a
-// bundle sets `archive` and `entries`.  All presets of one import share
-// `budget`.
+// One per import, made on its context.  A preset file sets `preset_text`
+// and `preset_path`; a bundle sets `archive` and `entries`.  All presets of
+// one import share the context's pixel budget and work allowance.
 struct ResourceSource {
+    explicit ResourceSource(ImportContext& import) : context(import) {}
+    ImportContext& context;
     std::optional<ByteSource> archive;              // the bundle, in memory or an open file
     std::vector<ZipEntry> entries;                  // its members, directory order
     const std::string_view* preset_text = nullptr;  // the preset's XML, for a preset file
     std::string preset_path;                        // the preset file on disk; empty for a bundle
-    ReadBudget budget;
     // Bundle members are known by where their data starts, so records that
     // share one member share what became of it.  Each member is unpacked
     // and decoded once per way of reading it (tip or pattern, and how
@@ -92,7 +94,7 @@ TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name,
 
 // A pattern's bytes, a GIMP pattern or a PNG whatever its name says, to
 // grey by plain luminance with alpha ignored.
-bool DecodePatternImage(std::span<const uint8_t> bytes, GrayPlane& plane);
+bool DecodePatternImage(WorkAllowance& work, std::span<const uint8_t> bytes, GrayPlane& plane);
 
 // Turns the plane by `turns` quarter turns clockwise, or inverts it
 // (255 - v).  A plane whose pixels a kept image shares is changed once per

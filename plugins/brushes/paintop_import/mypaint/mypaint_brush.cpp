@@ -13,6 +13,11 @@ namespace velmo {
 
 namespace {
 
+// "<what> more than <limit> <unit>": a refusal that states its limit.
+std::string MoreThan(std::string_view what, uint64_t limit, std::string_view unit) {
+    return std::string(what) + " more than " + DecimalText(int64_t(limit)) + " " + std::string(unit);
+}
+
 constexpr std::string_view kNotMyPaint = "not a MyPaint brush: ";
 
 constexpr std::string_view kInputNames[kMyPaintInputCount] = {
@@ -142,7 +147,8 @@ public:
         stack_.pop_back();
         if (closed == Slot::Point) {
             if (coordinates_ != 2) return Fail("a curve point is not two numbers");
-            if (curve_.size() >= kMaxMyPaintCurvePoints) return Fail("a curve has more than 256 points");
+            if (curve_.size() >= kMaxMyPaintCurvePoints)
+                return Fail(MoreThan("a curve has", kMaxMyPaintCurvePoints, "points"));
             curve_.push_back(point_);
         } else if (closed == Slot::Curve && curve_.size() >= 2) {
             brush_.settings[setting_].inputs[input_] = curve_;
@@ -156,7 +162,8 @@ public:
                 next_ = name == "version" ? Slot::Version : name == "settings" ? Slot::Settings : Slot::Ignored;
                 return true;
             case Slot::Settings: {
-                if (++settings_count_ > kMaxMyPaintSettings) return Fail("there are more than 256 settings");
+                if (++settings_count_ > kMaxMyPaintSettings)
+                    return Fail(MoreThan("there are", kMaxMyPaintSettings, "settings"));
                 const int32_t index = SettingIndex(name);
                 next_ = index < 0 ? Slot::Ignored : Slot::Setting;
                 if (index >= 0) setting_ = size_t(index);
@@ -166,7 +173,8 @@ public:
                 next_ = name == "base_value" ? Slot::BaseValue : name == "inputs" ? Slot::Inputs : Slot::Ignored;
                 return true;
             case Slot::Inputs: {
-                if (++inputs_in_setting_ > kMaxMyPaintInputs) return Fail("a setting has more than 64 inputs");
+                if (++inputs_in_setting_ > kMaxMyPaintInputs)
+                    return Fail(MoreThan("a setting has", kMaxMyPaintInputs, "inputs"));
                 const int32_t index = InputIndex(name);
                 next_ = index < 0 ? Slot::Ignored : Slot::Curve;
                 if (index >= 0) input_ = size_t(index);
@@ -205,7 +213,8 @@ private:
     }
 
     bool Open(Slot slot) {
-        if (stack_.size() >= kMaxMyPaintNesting) return Fail("the JSON is nested more than 32 deep");
+        if (stack_.size() >= kMaxMyPaintNesting)
+            return Fail(MoreThan("the JSON is nested", kMaxMyPaintNesting, "deep"));
         stack_.push_back(slot);
         return true;
     }
@@ -507,7 +516,7 @@ bool ReadTextBrush(std::string_view text, MyPaintBrush& brush, std::string& mess
         std::string_view rest = line;
         const std::string_view name = TakeWord(rest);
         if (name == "version") continue;
-        if (++setting_lines > kMaxMyPaintSettings) return fail("there are more than 256 settings");
+        if (++setting_lines > kMaxMyPaintSettings) return fail(MoreThan("there are", kMaxMyPaintSettings, "settings"));
         double factor = 1.0;
         const int32_t index = TextSettingIndex(name, factor);
         if (index < 0) continue;  // other settings, and the name, group and comment lines
@@ -549,7 +558,7 @@ MyPaintBrush::MyPaintBrush() {
 
 bool ReadMyPaintBrush(std::span<const uint8_t> bytes, MyPaintBrush& brush, std::string& message) {
     if (bytes.size() > kMaxMyPaintBrushBytes) {
-        message = std::string(kNotMyPaint) + "the file is over 1 MiB";
+        message = std::string(kNotMyPaint) + "the file is over " + DecimalText(kMaxMyPaintBrushBytes >> 20) + " MiB";
         return false;
     }
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

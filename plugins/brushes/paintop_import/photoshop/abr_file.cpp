@@ -105,7 +105,7 @@ bool ReadSampledTips(BigEndianCursor section, AbrFile& file, std::string& messag
             return false;
         }
         if (file.tips.size() == kMaxAbrEntries) {
-            message = std::string(kNotAbr) + "it holds more than 4096 sampled tips";
+            message = std::string(kNotAbr) + "it holds more than " + DecimalText(kMaxAbrEntries) + " sampled tips";
             return false;
         }
         const uint64_t end = section.at + length;
@@ -156,7 +156,7 @@ bool ReadPatterns(BigEndianCursor section, AbrFile& file, std::string& message) 
             return false;
         }
         if (file.patterns.size() == kMaxAbrEntries) {
-            message = std::string(kNotAbr) + "it holds more than 4096 patterns";
+            message = std::string(kNotAbr) + "it holds more than " + DecimalText(kMaxAbrEntries) + " patterns";
             return false;
         }
         const uint64_t end = section.at + length;

@@ -16,6 +16,9 @@ namespace velmo {
 
 namespace {
 
+// The largest tip a record keeps, "4096 by 4096".
+std::string TipSideText() { return DecimalText(kMaxTipSide) + " by " + DecimalText(kMaxTipSide); }
+
 // What drives a dynamic ("bVTy"), by its number.
 constexpr std::string_view kControlNames[] = {
     "off",          "fade",
@@ -57,7 +60,7 @@ const AbrImages::Decoded& Decode(AbrImages& images, std::vector<AbrImages::Decod
     // Once the budget is spent, later images are not even decoded.
     if (image.width > int64_t(kMaxTipSide) || image.height > int64_t(kMaxTipSide)) {
         decoded.state = AbrImages::State::TooLarge;
-    } else if (images.budget.exhausted) {
+    } else if (images.context->pixels.exhausted) {
         decoded.state = AbrImages::State::OverBudget;
     } else if (!DecodeAbrImage(image, decoded.plane)) {
         decoded.state = AbrImages::State::Unreadable;
@@ -74,15 +77,16 @@ bool TakeTip(AbrImages& images, size_t index, std::string_view name, ImportedBru
     VelmoBrushParams& p = brush.params;
     // Each brush that keeps the tip is charged for it, as the host copies
     // it out once per brush.
-    if (tip.state == AbrImages::State::Loaded && TryCharge(images.budget, tip.plane.byte_count())) {
+    if (tip.state == AbrImages::State::Loaded && TryCharge(images.context->pixels, tip.plane.byte_count())) {
         brush.tip = tip.plane;  // shares the pixels
         p.has_tip = 1;
         return true;
     }
     switch (tip.state) {
         case AbrImages::State::TooLarge:
-            AddNote(p, "tip larger than 4096 by 4096 pixels: round dab used");
-            HostLog("tip \"" + std::string(name) + "\" is larger than 4096 by 4096 pixels: round dab used");
+            AddNote(p, "tip larger than " + TipSideText() + " pixels: round dab used");
+            LogToHost(*images.context,
+                      "tip \"" + std::string(name) + "\" is larger than " + TipSideText() + " pixels: round dab used");
             break;
         case AbrImages::State::OverBudget:
         case AbrImages::State::Loaded:  // decoded, but past the budget
@@ -245,7 +249,7 @@ void MapTexture(const DescriptorValue& preset, AbrImages& images, ImportedBrush&
     }
     const AbrImages::Decoded& texture = AbrPatternImage(images, *index);
     const bool loaded = texture.state == AbrImages::State::Loaded;
-    if (!loaded || !TryCharge(images.budget, texture.plane.byte_count())) {
+    if (!loaded || !TryCharge(images.context->pixels, texture.plane.byte_count())) {
         AddNote(p, loaded || texture.state == AbrImages::State::OverBudget
                        ? ImagesRunOutNote("pattern", name)
                        : "pattern \"" + std::string(name) + "\" could not be read: no paper texture");
@@ -347,12 +351,14 @@ void MapAbrRecord(const AbrRecord& record, std::string_view fallback_name, AbrIm
     }
 }
 
-void MapAbrFile(const AbrFile& file, std::string_view stem, std::vector<ImportedBrush>& brushes) {
-    AbrImages images(file);
+void MapAbrFile(ImportContext& context, const AbrFile& file, std::string_view stem,
+                std::vector<ImportedBrush>& brushes) {
+    AbrImages images(file, context);
     auto next_name = [&] { return std::string(stem) + " " + DecimalText(int64_t(brushes.size()) + 1); };
     auto full = [&] {
         if (brushes.size() < kMaxAbrPresets) return false;
-        AddNote(brushes.back().params, "the file goes on past 4096 brushes; the rest were left out");
+        AddNote(brushes.back().params,
+                "the file goes on past " + DecimalText(kMaxAbrPresets) + " brushes; the rest were left out");
         return true;
     };
     if (file.has_presets) {
@@ -367,7 +373,8 @@ void MapAbrFile(const AbrFile& file, std::string_view stem, std::vector<Imported
             }
         }
         if (!file.problem.empty()) {
-            HostLog("brush presets after number " + DecimalText(int64_t(brushes.size())) + " skipped: " + file.problem);
+            LogToHost(context, "brush presets after number " + DecimalText(int64_t(brushes.size())) +
+                                   " skipped: " + file.problem);
         }
         return;
     }
@@ -379,7 +386,8 @@ void MapAbrFile(const AbrFile& file, std::string_view stem, std::vector<Imported
             brushes.push_back(std::move(brush));
         }
         if (!file.problem.empty() && !brushes.empty()) {
-            HostLog("records after number " + DecimalText(int64_t(brushes.size())) + " skipped: " + file.problem);
+            LogToHost(context,
+                      "records after number " + DecimalText(int64_t(brushes.size())) + " skipped: " + file.problem);
         }
         return;
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/brush_record.h"
-#include "common/file_loading.h"
+#include "common/import_context.h"
 #include "paintop_import/photoshop/abr_file.h"
 
 namespace velmo {
@@ -22,12 +22,12 @@ struct AbrImages {
         GrayPlane plane;
     };
     const AbrFile* file = nullptr;
+    ImportContext* context = nullptr;  // the import's: its pixel budget and the host's log
     std::vector<Decoded> tips;
     std::vector<Decoded> patterns;
-    ReadBudget budget;
 
-    explicit AbrImages(const AbrFile& source)
-        : file(&source), tips(source.tips.size()), patterns(source.patterns.size()) {}
+    AbrImages(const AbrFile& source, ImportContext& import)
+        : file(&source), context(&import), tips(source.tips.size()), patterns(source.patterns.size()) {}
 };
 
 // The decoded tip or pattern at `index`, decoded the first time; each
@@ -44,7 +44,8 @@ void MapAbrRecord(const AbrRecord& record, std::string_view fallback_name, AbrIm
 
 // Every brush of the file, in order, appended to `brushes`; what had to be
 // skipped is told to the host's log.
-void MapAbrFile(const AbrFile& file, std::string_view stem, std::vector<ImportedBrush>& brushes);
+void MapAbrFile(ImportContext& context, const AbrFile& file, std::string_view stem,
+                std::vector<ImportedBrush>& brushes);
 
 // A preset or pattern name as Photoshop shows it: "$$$/…=Name" shows Name.
 std::string_view AbrDisplayName(std::string_view name);

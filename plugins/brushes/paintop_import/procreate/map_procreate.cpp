@@ -374,7 +374,7 @@ void MapProcreateBrush(const ArchivedBrush& archive, ProcreateBrushFiles&& files
     NoteDropped(archive, files.dual_brush, p);
 }
 
-void DecodeBrushImage(std::span<const uint8_t> png, ReadBudget& budget, BrushImage& image) {
+void DecodeBrushImage(WorkAllowance& work, std::span<const uint8_t> png, ReadBudget& budget, BrushImage& image) {
     image.plane.clear();
     image.state = BrushImageState::Unreadable;
     // The sides from the header chunk, which a PNG holds first: 8 bytes of
@@ -393,7 +393,7 @@ void DecodeBrushImage(std::span<const uint8_t> png, ReadBudget& budget, BrushIma
         return;
     }
     DecodedPng decoded;
-    if (!DecodePng(png, decoded)) return;
+    if (!DecodePng(work, png, decoded)) return;
     const uint64_t pixels = uint64_t(decoded.width) * uint64_t(decoded.height);
     if (!TryCharge(budget, pixels)) {
         image.state = BrushImageState::OverBudget;

@@ -48,6 +48,6 @@ void MapProcreateBrush(const ArchivedBrush& archive, ProcreateBrushFiles&& files
 // A shape or grain PNG to grey: white is paint, and a transparent pixel
 // paints nothing (grey times alpha).  Its sides are checked before it is
 // decoded; a kept image is charged to `budget`.
-void DecodeBrushImage(std::span<const uint8_t> png, ReadBudget& budget, BrushImage& image);
+void DecodeBrushImage(WorkAllowance& work, std::span<const uint8_t> png, ReadBudget& budget, BrushImage& image);
 
 }  // namespace velmo

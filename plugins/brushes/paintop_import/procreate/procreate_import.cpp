@@ -6,6 +6,7 @@
 
 #include "codecs/zip_reader.h"
 #include "common/file_loading.h"
+#include "common/import_context.h"
 #include "common/import_limits.h"
 #include "common/paths.h"
 #include "common/plugin_frame.h"
@@ -21,9 +22,9 @@ namespace {
 // where their data starts, so that records sharing one are not unpacked
 // again).
 struct ProcreateZip {
+    ImportContext& context;  // the import's: its pixel budget, allowance and log
     ByteSource bytes;
     std::vector<ZipEntry> entries;
-    ReadBudget budget;
     std::set<uint64_t> failed;
 };
 
@@ -37,7 +38,7 @@ bool Unpack(ProcreateZip& zip, const ZipEntry& entry, UnpackedMember& member) {
 
 void LoadImage(ProcreateZip& zip, const ZipEntry* entry, BrushImage& image) {
     if (entry == nullptr) return;
-    if (zip.budget.exhausted) {
+    if (zip.context.pixels.exhausted) {
         image.state = BrushImageState::OverBudget;
         return;
     }
@@ -46,7 +47,7 @@ void LoadImage(ProcreateZip& zip, const ZipEntry* entry, BrushImage& image) {
         image.state = BrushImageState::Unreadable;
         return;
     }
-    DecodeBrushImage(member.bytes, zip.budget, image);
+    DecodeBrushImage(zip.context.work, member.bytes, zip.context.pixels, image);
 }
 
 // One brush from its folder's members; fails when its archive does not
@@ -80,7 +81,7 @@ bool OpenZip(ByteSource&& bytes, ProcreateZip& zip) {
 std::vector<std::string> ReadSetList(ProcreateZip& zip) {
     const ZipEntry* entry = FindEntry(zip.entries, kBrushSetListName);
     if (entry == nullptr) {
-        HostLog("the set has no brushset.plist: its brushes are taken in ZIP order");
+        LogToHost(zip.context, "the set has no brushset.plist: its brushes are taken in ZIP order");
         return {};
     }
     BrushSetList list;
@@ -88,7 +89,8 @@ std::vector<std::string> ReadSetList(ProcreateZip& zip) {
     ReadResult read =
         Unpack(zip, *entry, member) ? ReadBrushSetList(member.bytes, list) : FormatError("it could not be unpacked");
     if (!read) {
-        HostLog("brushset.plist could not be read (" + read.message + "): its brushes are taken in ZIP order");
+        LogToHost(zip.context,
+                  "brushset.plist could not be read (" + read.message + "): its brushes are taken in ZIP order");
         return {};
     }
     return std::move(list.brushes);
@@ -96,18 +98,20 @@ std::vector<std::string> ReadSetList(ProcreateZip& zip) {
 
 }  // namespace
 
-ReadResult ImportProcreateBrushSet(std::string_view path, ByteSource&& bytes, ImportResult& result) {
-    ProcreateZip zip;
+ReadResult ImportProcreateBrushSet(ImportContext& context, std::string_view path, ByteSource&& bytes,
+                                   ImportResult& result) {
+    ProcreateZip zip{context};
     if (!OpenZip(std::move(bytes), zip))
         return FormatError("not a Procreate brush set: the zip directory could not be read");
     const std::vector<std::string> listed = ReadSetList(zip);
     const BrushSetFolders set = FindSetBrushes(zip.entries, listed);
     if (set.missing != 0) {
-        HostLog("brushset.plist names " + std::to_string(set.missing) + " brushes that the set does not hold");
+        LogToHost(zip.context,
+                  "brushset.plist names " + std::to_string(set.missing) + " brushes that the set does not hold");
     }
     if (!listed.empty()) {
         for (const std::string& folder : set.unlisted) {
-            HostLog("brush " + folder + " is not in brushset.plist: taken after the listed brushes");
+            LogToHost(zip.context, "brush " + folder + " is not in brushset.plist: taken after the listed brushes");
         }
     }
 
@@ -119,7 +123,7 @@ ReadResult ImportProcreateBrushSet(std::string_view path, ByteSource&& bytes, Im
         ImportedBrush brush;
         const ReadResult read = ImportFolder(zip, folder, stem + " " + std::to_string(i + 1), brush);
         if (!read) {
-            HostLog(std::string(kSkippedBrushLog) + folder.folder + ": " + read.message);
+            LogToHost(zip.context, std::string(kSkippedBrushLog) + folder.folder + ": " + read.message);
             continue;
         }
         result.brushes.push_back(std::move(brush));
@@ -133,8 +137,9 @@ ReadResult ImportProcreateBrushSet(std::string_view path, ByteSource&& bytes, Im
     return ReadSucceeded();
 }
 
-ReadResult ImportProcreateBrush(std::string_view path, ByteSource&& bytes, ImportResult& result) {
-    ProcreateZip zip;
+ReadResult ImportProcreateBrush(ImportContext& context, std::string_view path, ByteSource&& bytes,
+                                ImportResult& result) {
+    ProcreateZip zip{context};
     if (!OpenZip(std::move(bytes), zip))
         return FormatError("not a Procreate brush: the zip directory could not be read");
     const BrushFolder folder = FindRootBrush(zip.entries);

@@ -7,11 +7,14 @@
 
 #include "common/brush_record.h"
 #include "common/byte_source.h"
+#include "common/import_context.h"
 #include "common/read_result.h"
 
 namespace velmo {
 
-ReadResult ImportProcreateBrushSet(std::string_view path, ByteSource&& bytes, ImportResult& result);
-ReadResult ImportProcreateBrush(std::string_view path, ByteSource&& bytes, ImportResult& result);
+ReadResult ImportProcreateBrushSet(ImportContext& context, std::string_view path, ByteSource&& bytes,
+                                   ImportResult& result);
+ReadResult ImportProcreateBrush(ImportContext& context, std::string_view path, ByteSource&& bytes,
+                                ImportResult& result);
 
 }  // namespace velmo

@@ -7,7 +7,7 @@
 #include "common/import_limits.h"
 #include "common/number_text.h"
 #include "common/paths.h"
-#include "paintop_import/krita/xml_entities.h"
+#include "common/xml_entities.h"
 #include "paintop_import/photoshop/abr_descriptor.h"
 
 namespace velmo {

@@ -12,7 +12,8 @@
 
 namespace velmo {
 
-void MapScatterParameters(const IniDocument& document, std::string_view tool_path, ImportedBrush& brush) {
+void MapScatterParameters(WorkAllowance& work, const IniDocument& document, std::string_view tool_path,
+                          ImportedBrush& brush) {
     VelmoBrushParams& params = brush.params;
     ResetBrushParams(params);
     brush.tip.clear();
@@ -50,7 +51,7 @@ void MapScatterParameters(const IniDocument& document, std::string_view tool_pat
     params.texture_strength = 0.0f;
 
     const std::string tip_path = JoinPath(ParentFolderOf(tool_path), stem + ".bmp");
-    if (FileExists(tip_path) && LoadShapeTip(tip_path, brush, false, nullptr)) {
+    if (FileExists(tip_path) && LoadShapeTip(work, tip_path, brush, false)) {
         const float side = float(std::max(brush.tip.width, brush.tip.height));
         params.size = IniReadInt(document, "useoriginalsize", 0) == 0 ? side * scaling / 100.0f : side;
     } else {

@@ -90,9 +90,10 @@ std::string ToolText(const IniDocument& document, std::string_view value, SaiNam
 }
 
 // A numbered list of the resource folder; none without a folder.
-std::vector<SaiListEntry> ResourceList(std::string_view resource_folder, std::string_view list_name) {
+std::vector<SaiListEntry> ResourceList(WorkAllowance& work, std::string_view resource_folder,
+                                       std::string_view list_name) {
     if (resource_folder.empty()) return {};
-    return ReadSaiList(JoinPath(resource_folder, list_name));
+    return ReadSaiList(work, JoinPath(resource_folder, list_name));
 }
 
 // What a tool names: a shape in brushform.conf or a grain in
@@ -175,9 +176,8 @@ bool LoadListedShape(const SaiListEntry& entry, std::string_view resource_folder
         AddNote(brush.params, "bristle shape \"" + stem + "\" (elemap) has no Velmo tip: round dab used");
         return false;
     }
-    std::string error;
-    if (!LoadShapeTip(JoinPath(resource_folder, file), brush, true, &error)) {
-        AddNote(brush.params, error + ": round dab used");
+    if (const ReadResult loaded = LoadShapeTip(*names.work, JoinPath(resource_folder, file), brush, true); !loaded) {
+        AddNote(brush.params, loaded.message + ": round dab used");
         return false;
     }
     AddNote(brush.params,
@@ -188,12 +188,12 @@ bool LoadListedShape(const SaiListEntry& entry, std::string_view resource_folder
 // A grain entry into the texture plane at `strength`, or a note why not.
 void LoadListedTexture(const SaiListEntry& entry, std::string_view resource_folder, SaiNamePage& names, float strength,
                        ImportedBrush& brush) {
-    std::string error;
-    if (LoadPaperTexture(JoinPath(resource_folder, EntryFile(entry, names)), brush, &error)) {
+    const ReadResult loaded = LoadPaperTexture(*names.work, JoinPath(resource_folder, EntryFile(entry, names)), brush);
+    if (loaded) {
         brush.params.texture_strength = strength;
         brush.params.texture_scale = 1.0f;
     } else {
-        AddNote(brush.params, error + ": no paper texture");
+        AddNote(brush.params, loaded.message + ": no paper texture");
     }
 }
 
@@ -231,7 +231,7 @@ void MapNumberedKeys(const IniDocument& document, std::string_view resource_fold
 
     const int32_t shape = IniReadInt(document, "bshpr", 0);
     if (shape >= 1) {
-        const std::vector<SaiListEntry> shapes = ResourceList(resource_folder, kShape.list_name);
+        const std::vector<SaiListEntry> shapes = ResourceList(*names.work, resource_folder, kShape.list_name);
         if (const SaiListEntry* entry = NumberedEntry(shapes, shape, resource_folder, kShape, params)) {
             LoadListedShape(*entry, resource_folder, names, brush);
         }
@@ -242,7 +242,7 @@ void MapNumberedKeys(const IniDocument& document, std::string_view resource_fold
         params.texture_strength = 0.0f;
         return;
     }
-    const std::vector<SaiListEntry> textures = ResourceList(resource_folder, kGrain.list_name);
+    const std::vector<SaiListEntry> textures = ResourceList(*names.work, resource_folder, kGrain.list_name);
     if (const SaiListEntry* entry = NumberedEntry(textures, texture, resource_folder, kGrain, params)) {
         LoadListedTexture(*entry, resource_folder, names, IniReadFloat(document, "bshtex_dens", 100.0f) / 100.0f,
                           brush);
@@ -286,7 +286,7 @@ void MapNamedShape(const IniDocument& document, std::string_view resource_folder
     const IniEntry* key = IniFind(document, "brfnam");
     const std::string name = key == nullptr ? std::string() : ToolText(document, key->value, names);
     if (NamesNothing(name)) return;
-    const std::vector<SaiListEntry> shapes = ResourceList(resource_folder, kShape.list_name);
+    const std::vector<SaiListEntry> shapes = ResourceList(*names.work, resource_folder, kShape.list_name);
     const SaiListEntry* entry = NamedEntry(shapes, name, resource_folder, names, kShape, brush.params);
     if (entry == nullptr || !LoadListedShape(*entry, resource_folder, names, brush)) return;
     const int32_t strength = IniReadInt(document, "bfval", 100);
@@ -304,7 +304,7 @@ void MapNamedTexture(const IniDocument& document, std::string_view resource_fold
         brush.params.texture_strength = 0.0f;
         return;
     }
-    const std::vector<SaiListEntry> textures = ResourceList(resource_folder, kGrain.list_name);
+    const std::vector<SaiListEntry> textures = ResourceList(*names.work, resource_folder, kGrain.list_name);
     if (const SaiListEntry* entry = NamedEntry(textures, name, resource_folder, names, kGrain, brush.params)) {
         LoadListedTexture(*entry, resource_folder, names, IniReadFloat(document, "txval", 100.0f) / 100.0f, brush);
     }
@@ -389,8 +389,8 @@ void MapSavedKeys(const IniDocument& document, std::string_view resource_folder,
 
 }  // namespace
 
-void MapToolParam(const IniDocument& document, std::string_view tool_path, std::string_view resource_folder,
-                  ImportedBrush& brush) {
+void MapToolParam(WorkAllowance& work, const IniDocument& document, std::string_view tool_path,
+                  std::string_view resource_folder, ImportedBrush& brush) {
     ResetBrushParams(brush.params);
     // The record starts over, so its planes do too: has_tip and has_texture
     // stay true to what the planes hold.
@@ -401,7 +401,8 @@ void MapToolParam(const IniDocument& document, std::string_view tool_path, std::
     // the tool's own name among those that decide it.
     const IniEntry* own_name = IniFind(document, "name");
     SaiNamePage names{{std::string(resource_folder), std::string(tool_path),
-                       own_name == nullptr || document.text_is_utf8 ? std::string() : own_name->value}};
+                       own_name == nullptr || document.text_is_utf8 ? std::string() : own_name->value},
+                      &work};
     MapName(document, tool_path, names, brush.params);
     if (CarriesSavedKeySet(document)) {
         MapSavedKeys(document, resource_folder, names, brush);

@@ -20,10 +20,10 @@ constexpr int64_t kMaxListNumber = 1000;
 
 }  // namespace
 
-std::vector<SaiListEntry> ReadSaiList(std::string_view utf8_path) {
+std::vector<SaiListEntry> ReadSaiList(WorkAllowance& work, std::string_view utf8_path) {
     std::vector<SaiListEntry> entries;
     ByteBuffer bytes;
-    if (!ReadWholeFile(utf8_path, bytes)) return entries;
+    if (!ReadWholeFile(work, utf8_path, bytes)) return entries;
 
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     while (!text.empty() && entries.size() < kMaxListEntries) {
@@ -151,10 +151,10 @@ std::vector<std::string> ToolFoldersOf(const SaiNameSources& sources) {
 // The non-ASCII "name" of a SAI 1 tool file, from its first lines; empty
 // for other files, UTF-16 ones (whose names are Unicode already) and plain
 // ASCII names.
-std::string ToolFileName(const std::string& path) {
+std::string ToolFileName(WorkAllowance& work, const std::string& path) {
     ByteBuffer bytes;
     uint64_t file_size = 0;
-    if (!ReadFileStart(path, kMaxSaiToolNameBytes, bytes, file_size)) return std::string();
+    if (!ReadFileStart(work, path, kMaxSaiToolNameBytes, bytes, file_size)) return std::string();
     std::span<const uint8_t> head(bytes.data(), bytes.size());
     if (file_size > head.size()) {
         // A line cut short could end inside a character: only whole lines count.
@@ -172,7 +172,7 @@ std::string ToolFileName(const std::string& path) {
 // The non-ASCII names of the tool files in `folders`, the tool at
 // `own_path` left out (its name comes from its document), at most
 // kMaxSaiToolFilesForNames files read, folder by folder in name order.
-void CollectToolNames(const std::vector<std::string>& folders, std::string_view own_path,
+void CollectToolNames(WorkAllowance& work, const std::vector<std::string>& folders, std::string_view own_path,
                       std::vector<std::string>& names) {
     const std::string own = ComparablePath(own_path);
     uint32_t files_read = 0;
@@ -184,7 +184,7 @@ void CollectToolNames(const std::vector<std::string>& folders, std::string_view 
             const std::string path = JoinPath(folder, file);
             if (FileExtensionOf(file) != "ini" || ComparablePath(path) == own) continue;
             ++files_read;
-            std::string name = ToolFileName(path);
+            std::string name = ToolFileName(work, path);
             if (!name.empty()) names.push_back(std::move(name));
         }
     }
@@ -192,13 +192,13 @@ void CollectToolNames(const std::vector<std::string>& folders, std::string_view 
 
 }  // namespace
 
-uint32_t DecideSaiCodePage(const SaiNameSources& sources) {
+uint32_t DecideSaiCodePage(WorkAllowance& work, const SaiNameSources& sources) {
     static constexpr std::string_view kLists[] = {"brushform.conf", "brushtex.conf", "papertex.conf"};
     // Only names with a byte of 0x80 or above read differently by page.
     std::vector<std::string> names;
     if (!sources.installation.empty()) {
         for (std::string_view list : kLists) {
-            for (SaiListEntry& entry : ReadSaiList(JoinPath(sources.installation, list))) {
+            for (SaiListEntry& entry : ReadSaiList(work, JoinPath(sources.installation, list))) {
                 if (!IsAscii(entry.file)) names.push_back(std::move(entry.file));
             }
         }
@@ -208,7 +208,7 @@ uint32_t DecideSaiCodePage(const SaiNameSources& sources) {
     }
     // No list decides: the names themselves do, the lists' among them.
     if (!IsAscii(sources.tool_name)) names.push_back(sources.tool_name);
-    CollectToolNames(ToolFoldersOf(sources), sources.tool_path, names);
+    CollectToolNames(work, ToolFoldersOf(sources), sources.tool_path, names);
     if (names.empty()) return kSystemCodePage;
     return ChooseCodePageForNames(names);
 }
@@ -216,7 +216,7 @@ uint32_t DecideSaiCodePage(const SaiNameSources& sources) {
 std::string SaiNameToUtf8(SaiNamePage& page, std::string_view text) {
     if (IsAscii(text)) return std::string(text);
     if (!page.decided) {
-        page.code_page = DecideSaiCodePage(page.sources);
+        page.code_page = DecideSaiCodePage(*page.work, page.sources);
         page.decided = true;
     }
     return SaiTextToUtf8(text, page.code_page);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_loading.h"
 #include "common/velmo_brush_plugin.h"
 #include "toolparam_import/sai/code_pages.h"
 
@@ -19,7 +20,7 @@ struct SaiListEntry {
 
 // Reads a list file (at most kMaxListEntries entries); empty when it
 // cannot be read.
-std::vector<SaiListEntry> ReadSaiList(std::string_view utf8_path);
+std::vector<SaiListEntry> ReadSaiList(WorkAllowance& work, std::string_view utf8_path);
 
 // The folder (no trailing separator) holding brushform.conf, sai2.exe or
 // sai.exe, tried in the tool file's folder, its parent and grandparent;
@@ -58,13 +59,17 @@ struct SaiNameSources {
 // toollnw) of the installation and in the tool's own folder, or without an
 // installation in the tool's folder and the tool folders beside it, and
 // the names the lists hold.  No non-ASCII name at all keeps the system page.
-uint32_t DecideSaiCodePage(const SaiNameSources& sources);
+// The lists and tool files are read under `work`.
+uint32_t DecideSaiCodePage(WorkAllowance& work, const SaiNameSources& sources);
 
 // The code page of one installation's names, decided by DecideSaiCodePage
 // the first time a name that is not plain ASCII needs it, so that a tool
-// or list in plain ASCII reads no other file for it.
+// or list in plain ASCII reads no other file for it.  The files that decide
+// it are read under `work`, the import's allowance, which the files the
+// names lead to are charged to too.
 struct SaiNamePage {
     SaiNameSources sources;
+    WorkAllowance* work = nullptr;  // never null once made
     bool decided = false;
     uint32_t code_page = kSystemCodePage;
 };

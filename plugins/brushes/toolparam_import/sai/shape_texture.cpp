@@ -16,42 +16,36 @@ namespace {
 // however many lines name it.  The headers say where the pixel rows end:
 // nothing past them is read, and a file whose rows would run past its end
 // is refused before they are read.
-bool LoadBitmapInto(std::string_view path, GrayPlane& plane) {
+bool LoadBitmapInto(WorkAllowance& work, std::string_view path, GrayPlane& plane) {
     ByteBuffer bytes;
     uint64_t file_size = 0;
-    if (!ReadFileStart(path, kBmpHeadBytes, bytes, file_size)) return false;
+    if (!ReadFileStart(work, path, kBmpHeadBytes, bytes, file_size)) return false;
     const uint64_t needed = BmpBytesNeeded(bytes);
     if (needed != 0 && needed <= file_size) {
-        if (needed > bytes.size() && !ReadFileStart(path, needed, bytes, file_size)) return false;
+        if (needed > bytes.size() && !ReadFileStart(work, path, needed, bytes, file_size)) return false;
         if (DecodeBmp(bytes, plane)) return true;
     }
-    MarkLastReadUnreadable();
+    MarkLastReadUnreadable(work);
     return false;
 }
 
-void SetCouldNotRead(std::string* error, std::string_view what, std::string_view path) {
-    if (error != nullptr) *error = std::string(what) + " \"" + FileNameOf(path) + "\" could not be read";
+ReadResult CouldNotRead(std::string_view what, std::string_view path) {
+    return FormatError(std::string(what) + " \"" + FileNameOf(path) + "\" could not be read");
 }
 
 }  // namespace
 
-bool LoadShapeTip(std::string_view path, ImportedBrush& brush, bool stamp_under_disc, std::string* error) {
-    if (!LoadBitmapInto(path, brush.tip)) {
-        SetCouldNotRead(error, "shape", path);
-        return false;
-    }
+ReadResult LoadShapeTip(WorkAllowance& work, std::string_view path, ImportedBrush& brush, bool stamp_under_disc) {
+    if (!LoadBitmapInto(work, path, brush.tip)) return CouldNotRead("shape", path);
     if (stamp_under_disc) StampUnderDisc(brush.tip);
     brush.params.has_tip = 1;
-    return true;
+    return ReadSucceeded();
 }
 
-bool LoadPaperTexture(std::string_view path, ImportedBrush& brush, std::string* error) {
-    if (!LoadBitmapInto(path, brush.texture)) {
-        SetCouldNotRead(error, "texture", path);
-        return false;
-    }
+ReadResult LoadPaperTexture(WorkAllowance& work, std::string_view path, ImportedBrush& brush) {
+    if (!LoadBitmapInto(work, path, brush.texture)) return CouldNotRead("texture", path);
     brush.params.has_texture = 1;
-    return true;
+    return ReadSucceeded();
 }
 
 void StampUnderDisc(GrayPlane& plane) {

@@ -1,4 +1,4 @@
-#include "paintop_import/krita/xml_entities.h"
+#include "common/xml_entities.h"
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
-// Attribute values in a preset's XML are escaped; names that are shown to
-// the user or matched against files are decoded before use.
+// XML escapes in text taken from a file: a Krita preset's attribute values
+// and a property list's strings.  Names shown to the user or matched
+// against files are decoded before use.
 #pragma once
 
 #include <string>
