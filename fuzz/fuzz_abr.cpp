@@ -12,11 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;
     AbrFile file;
-    std::string message;
-    if (!ReadAbrFile({data, size}, file, message)) {
-        fuzz::Require(
-            message.starts_with("not a Photoshop brush file: ") || message.starts_with("Photoshop brush version "),
-            "a refusal without its wording");
+    if (const ReadResult read = ReadAbrFile({data, size}, file); !read) {
+        fuzz::Require(read.status == VELMO_ERR_FORMAT, "a refusal that is not a format error");
+        fuzz::Require(read.message.starts_with("not a Photoshop brush file: ") ||
+                          read.message.starts_with("Photoshop brush version "),
+                      "a refusal without its wording");
         return 0;
     }
     fuzz::Require(file.tips.size() <= kMaxAbrEntries && file.patterns.size() <= kMaxAbrEntries,

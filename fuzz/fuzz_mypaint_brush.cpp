@@ -12,10 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;
     MyPaintBrush source;
-    std::string message;
-    if (!ReadMyPaintBrush({data, size}, source, message)) {
-        fuzz::Require(message.starts_with("not a MyPaint brush: ") || message.starts_with("MyPaint brush version "),
-                      "a refusal without its wording");
+    if (const ReadResult read = ReadMyPaintBrush({data, size}, source); !read) {
+        fuzz::Require(read.status == VELMO_ERR_FORMAT, "a refusal that is not a format error");
+        fuzz::Require(
+            read.message.starts_with("not a MyPaint brush: ") || read.message.starts_with("MyPaint brush version "),
+            "a refusal without its wording");
         return 0;
     }
     fuzz::Require(size <= kMaxMyPaintBrushBytes, "a file over the size limit was read");

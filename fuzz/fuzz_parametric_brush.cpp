@@ -11,9 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmo;
     ParametricBrush source;
-    std::string_view problem;
-    if (!ReadParametricBrush({data, size}, source, problem)) {
-        fuzz::Require(!problem.empty(), "a refusal without a reason");
+    if (const ReadResult read = ReadParametricBrush({data, size}, source); !read) {
+        fuzz::Require(read.status == VELMO_ERR_FORMAT && read.message.starts_with("not a GIMP parametric brush: ") &&
+                          read.message.size() > 29,
+                      "a refusal without a reason");
         return 0;
     }
     fuzz::Require(size <= kMaxParametricBrushBytes, "a file over the size limit was read");

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string name;
     int32_t tip_count = -1;
-    if (LoadTipImage(work, kNames[selector], file, plane, &name, &tip_count, coverage)) {
+    if (const ReadResult read = LoadTipImage(work, kNames[selector], file, plane, &name, &tip_count, coverage); read) {
         fuzz::Require(!plane.empty(), "a loaded tip is empty");
         fuzz::CheckPlane(plane, selector == 2 ? INT32_MAX : int32_t(kMaxTipSide));
         // A hose may say it holds no tips at all: its count clamps to 0..4096.

@@ -171,7 +171,7 @@ TEST(Boundary, ErrorTextClearsOnSuccessAndHandlesAreIndependent) {
     std::string b = dir.Write("b.gbr", fixtures::GimpBrush(2, 2, 1, {1, 2, 3, 4}, "B"));
     VelmoImportHandle failed = nullptr, first = nullptr, second = nullptr;
     EXPECT_EQ(table->import_file(dir.Write("bad.gbr", {1, 2, 3}).c_str(), &failed), VELMO_ERR_FORMAT);
-    EXPECT_STREQ(plugin.last_error(), "not a GIMP brush: the header did not parse");
+    EXPECT_STREQ(plugin.last_error(), "not a GIMP brush: the header needs 20 bytes, the file has 3 bytes left");
     ASSERT_EQ(table->import_file(a.c_str(), &first), VELMO_OK);
     EXPECT_STREQ(plugin.last_error(), "");
     ASSERT_EQ(table->import_file(b.c_str(), &second), VELMO_OK);
@@ -183,7 +183,7 @@ TEST(Boundary, ErrorTextClearsOnSuccessAndHandlesAreIndependent) {
     // Shutdown forgets the host but keeps the error text.
     EXPECT_EQ(table->import_file(dir.Write("bad2.gbr", {1}).c_str(), &failed), VELMO_ERR_FORMAT);
     plugin.shutdown();
-    EXPECT_STREQ(plugin.last_error(), "not a GIMP brush: the header did not parse");
+    EXPECT_STREQ(plugin.last_error(), "not a GIMP brush: the header needs 20 bytes, the file has 1 byte left");
     plugin.init(&host::kRecordingHost);
 }
 

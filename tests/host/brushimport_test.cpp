@@ -189,12 +189,12 @@ TEST_F(BrushimportRun, JsonAndTextTellTheSameStory) {
     for (size_t f = 0; f < files_.size(); ++f) EXPECT_EQ(text_files[f].status, statuses[f]) << files_[f];
     EXPECT_EQ(text_files[2].names, (std::vector<std::string>{"Painted", "Plain"}));
     EXPECT_EQ(text_files[2].log, std::vector<std::string>{"skipped unreadable preset paintoppresets/broken.kpp"});
-    EXPECT_EQ(text_files[3].message, "not a GIMP brush: the header did not parse");
+    EXPECT_EQ(text_files[3].message, "not a GIMP brush: the header needs 20 bytes, the file has 18 bytes left");
     EXPECT_EQ(text_files[4].message, "could not read " + files_[4]);
     EXPECT_EQ(document["files"][4]["plugin"], "rhu.toolparam_import");
     // The failures also reach stderr, and nothing else does.
-    EXPECT_EQ(text.err, files_[3] + ": not a GIMP brush: the header did not parse\n" + files_[4] + ": could not read " +
-                            files_[4] + "\n");
+    EXPECT_EQ(text.err, files_[3] + ": not a GIMP brush: the header needs 20 bytes, the file has 18 bytes left\n" +
+                            files_[4] + ": could not read " + files_[4] + "\n");
 
     // Every record field by its name, planes by their sizes, notes as a list.
     const json& ink = document["files"][0]["brushes"][0];
@@ -297,7 +297,7 @@ TEST_F(BrushimportRun, ReportHasACardPerBrushAndEveryPictureExists) {
     // The file statuses, messages and log lines are in the report too, and
     // nothing in it is fetched from elsewhere.
     EXPECT_NE(html.find("skipped unreadable preset paintoppresets/broken.kpp"), std::string::npos);
-    EXPECT_NE(html.find("not a GIMP brush: the header did not parse"), std::string::npos);
+    EXPECT_NE(html.find("not a GIMP brush: the header needs 20 bytes, the file has 18 bytes left"), std::string::npos);
     EXPECT_NE(html.find("<polyline"), std::string::npos);  // the size curve's plot
     for (const char* remote : {"http:", "https:", "src=\"//", "url(//", "@import"}) {
         EXPECT_EQ(html.find(remote), std::string::npos) << remote;

@@ -30,10 +30,11 @@ TEST(KritaDriver, FailuresGiveTheirStatusAndMessage) {
          "not a file this plugin reads (kpp, bundle, gih, vbr, myb, abr, gbr, brushset, brush)"},
         {"tip.png", gbr, true, VELMO_ERR_FORMAT,
          "not a file this plugin reads (kpp, bundle, gih, vbr, myb, abr, gbr, brushset, brush)"},
+        // A GIMP tip's message names what failed.
         {"garbage.gbr", fixtures::BytesOf("not a brush at all, only text"), true, VELMO_ERR_FORMAT,
-         "not a GIMP brush: the header did not parse"},
+         "not a GIMP brush: the magic is not \"GIMP\""},
         {"garbage.GIH", fixtures::BytesOf("x\n1\nshort"), true, VELMO_ERR_FORMAT,
-         "not a GIMP brush: the header did not parse"},
+         "not a GIMP brush: the hose's first tip: the header needs 20 bytes, the file has 5 bytes left"},
         // A parametric brush's message names the line at fault.
         {"garbage.vbr", gbr, true, VELMO_ERR_FORMAT, "not a GIMP parametric brush: the first line is not GIMP-VBR"},
         {"wide.VBR", fixtures::GimpParametric({"GIMP-VBR", "1.0", "Wide", "10", "40000", "1", "1", "0"}), true,

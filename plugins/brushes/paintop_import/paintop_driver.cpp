@@ -31,7 +31,10 @@ bool ReadNamedFile(ImportContext& context, std::string_view path, ByteBuffer& by
 int32_t ImportMyPaintFile(ImportContext&, std::string_view path, std::span<const uint8_t> bytes, ImportResult& result,
                           std::string& message) {
     MyPaintBrush source;
-    if (!ReadMyPaintBrush(bytes, source, message)) return VELMO_ERR_FORMAT;
+    if (ReadResult read = ReadMyPaintBrush(bytes, source); !read) {
+        message = std::move(read.message);
+        return read.status;
+    }
     ImportedBrush brush;
     MapMyPaintBrush(std::move(source), FileStemOf(path), {}, brush);
     result.brushes.push_back(std::move(brush));
@@ -43,9 +46,13 @@ int32_t ImportMyPaintFile(ImportContext&, std::string_view path, std::span<const
 int32_t ImportAbrFile(ImportContext& context, std::string_view path, std::span<const uint8_t> bytes,
                       ImportResult& result, std::string& message) {
     AbrFile file;
-    if (!ChargeImportWork(context.work, bytes.size()) || !ReadAbrFile(bytes, file, message)) {
-        if (message.empty()) message = kOutOfMemoryMessage;
+    if (!ChargeImportWork(context.work, bytes.size())) {
+        message = kOutOfMemoryMessage;
         return VELMO_ERR_FORMAT;
+    }
+    if (ReadResult read = ReadAbrFile(bytes, file); !read) {
+        message = std::move(read.message);
+        return read.status;
     }
     MapAbrFile(context, file, FileStemOf(path), result.brushes);
     if (!result.brushes.empty()) return VELMO_OK;
@@ -78,9 +85,9 @@ int32_t ImportGimpTipPath(ImportContext& context, std::string_view path, ImportR
     ByteBuffer bytes;
     if (!ReadNamedFile(context, path, bytes, message)) return VELMO_ERR_NOT_FOUND;
     ImportedBrush brush;
-    if (!ImportBareTip(context.work, path, bytes, brush)) {
-        message = "not a GIMP brush: the header did not parse";
-        return VELMO_ERR_FORMAT;
+    if (ReadResult read = ImportBareTip(context.work, path, bytes, brush); !read) {
+        message = std::move(read.message);
+        return read.status;
     }
     result.brushes.push_back(std::move(brush));
     return VELMO_OK;
@@ -91,10 +98,9 @@ int32_t ImportGimpParametricPath(ImportContext& context, std::string_view path, 
     ByteBuffer bytes;
     if (!ReadNamedFile(context, path, bytes, message)) return VELMO_ERR_NOT_FOUND;
     ParametricBrush parametric;
-    std::string_view problem;
-    if (!ReadParametricBrush(bytes, parametric, problem)) {
-        message = "not a GIMP parametric brush: " + std::string(problem);
-        return VELMO_ERR_FORMAT;
+    if (ReadResult read = ReadParametricBrush(bytes, parametric); !read) {
+        message = std::move(read.message);
+        return read.status;
     }
     ImportedBrush brush;
     MapParametricBrush(parametric, path, brush);

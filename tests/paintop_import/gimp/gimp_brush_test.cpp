@@ -53,29 +53,37 @@ TEST(ReadGimpBrush, RefusesBadHeaders) {
     small_header[3] = 27;
     Bytes header_past_end = GimpBrush(2, 2, 1, grey4);
     header_past_end[0] = 0x7f;  // H far beyond the data
+    Bytes version2_cut = GimpBrush(1, 1, 1, {9});
+    version2_cut.resize(27);  // a version 2 header needs 28 bytes
     struct Case {
         const char* what;
         Bytes file;
+        const char* why;  // after "not a GIMP brush: "
     } cases[] = {
-        {"version 0", GimpBrush(2, 2, 1, grey4, "", 0)},
-        {"2 bytes per pixel", GimpBrush(2, 2, 2, Bytes(8))},
-        {"3 bytes per pixel", GimpBrush(2, 2, 3, Bytes(12))},
-        {"4097 wide", GimpBrush(4097, 1, 1, Bytes(4097))},
-        {"4097 high", GimpBrush(1, 4097, 1, Bytes(4097))},
-        {"0 wide", GimpBrush(0, 1, 1, {})},
-        {"pixels one byte short", short_pixels},
-        {"no GIMP magic", bad_magic},
-        {"header size below 28", small_header},
-        {"header size past the end", header_past_end},
-        {"27 bytes", Bytes(27, 0)},
-        {"empty", {}},
+        {"version 0", GimpBrush(2, 2, 1, grey4, "", 0), "the version is 0"},
+        {"2 bytes per pixel", GimpBrush(2, 2, 2, Bytes(8)), "the tip has 2 bytes per pixel, not 1 or 4"},
+        {"3 bytes per pixel", GimpBrush(2, 2, 3, Bytes(12)), "the tip has 3 bytes per pixel, not 1 or 4"},
+        {"4097 wide", GimpBrush(4097, 1, 1, Bytes(4097)), "the tip is 4097 by 1 pixels, not 1 to 4096 a side"},
+        {"4097 high", GimpBrush(1, 4097, 1, Bytes(4097)), "the tip is 1 by 4097 pixels, not 1 to 4096 a side"},
+        {"0 wide", GimpBrush(0, 1, 1, {}), "the tip is 0 by 1 pixels, not 1 to 4096 a side"},
+        {"pixels one byte short", short_pixels, "the pixels need 4 bytes, the file has 3 bytes left"},
+        {"no GIMP magic", bad_magic, "the magic is not \"GIMP\""},
+        {"header size below 28", small_header, "the header size 27 is below 28"},
+        {"header size past the end", header_past_end, "the header size 2130706460 runs past the end of the file"},
+        {"a version 2 header of 27 bytes", version2_cut, "the header needs 28 bytes, the file has 27 bytes left"},
+        {"27 zero bytes", Bytes(27, 0), "the version is 0"},
+        {"one byte", Bytes(1, 0), "the header needs 20 bytes, the file has 1 byte left"},
+        {"empty", {}, "the header needs 20 bytes, the file has 0 bytes left"},
         // Width and height whose product overflows 32 bits must not wrap.
-        {"huge claim", GimpBrush(4096, 4096, 4, Bytes(16))},
+        {"huge claim", GimpBrush(4096, 4096, 4, Bytes(16)),
+         "the pixels need 67108864 bytes, the file has 16 bytes left"},
     };
     for (const Case& c : cases) {
         GrayPlane plane{1, 1, {77}};
         uint64_t position = 0;
-        EXPECT_FALSE(ReadGimpBrush(c.file, position, plane, nullptr, TipCoverage::ColourAsMask)) << c.what;
+        const ReadResult read = ReadGimpBrush(c.file, position, plane, nullptr, TipCoverage::ColourAsMask);
+        EXPECT_EQ(read.status, VELMO_ERR_FORMAT) << c.what;
+        EXPECT_EQ(read.message, std::string("not a GIMP brush: ") + c.why) << c.what;
         EXPECT_EQ(plane.pixels, Bytes{77}) << c.what << ": plane must stay as it was";
         EXPECT_EQ(position, 0u) << c.what;
     }
@@ -143,16 +151,30 @@ TEST(ReadGimpHose, CountsTipsAndReturnsTheFirst) {
 }
 
 TEST(ReadGimpHose, NeedsTwoLineFeedsAndAValidFirstTip) {
-    GrayPlane plane;
-    int32_t count = 0;
     Bytes tip = GimpBrush(1, 1, 1, {5});
     Bytes one_line = fixtures::BytesOf("name only\n");
     one_line.insert(one_line.end(), tip.begin(), tip.end());
-    EXPECT_FALSE(ReadGimpHose(one_line, plane, nullptr, &count, TipCoverage::ColourAsMask));
-    EXPECT_FALSE(
-        ReadGimpHose(fixtures::BytesOf("no line feed at all"), plane, nullptr, &count, TipCoverage::ColourAsMask));
-    EXPECT_FALSE(ReadGimpHose(GimpHose("h", "1", {}), plane, nullptr, &count, TipCoverage::ColourAsMask));
-    EXPECT_TRUE(plane.empty());
+    Bytes bad_first_tip = GimpHose("h", "2", {GimpBrush(1, 1, 3, Bytes(3)), tip});
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* why;  // after "not a GIMP brush: "
+    } cases[] = {
+        {"one line", one_line, "the hose's parameter line does not end"},
+        {"no line feed", fixtures::BytesOf("no line feed at all"), "the hose's name line does not end"},
+        {"no tips", GimpHose("h", "1", {}),
+         "the hose's first tip: the header needs 20 bytes, the file has 0 bytes left"},
+        {"a first tip of 3 bytes a pixel", bad_first_tip,
+         "the hose's first tip: the tip has 3 bytes per pixel, not 1 or 4"},
+    };
+    for (const Case& c : cases) {
+        GrayPlane plane;
+        int32_t count = 0;
+        const ReadResult read = ReadGimpHose(c.file, plane, nullptr, &count, TipCoverage::ColourAsMask);
+        EXPECT_EQ(read.status, VELMO_ERR_FORMAT) << c.what;
+        EXPECT_EQ(read.message, std::string("not a GIMP brush: ") + c.why) << c.what;
+        EXPECT_TRUE(plane.empty()) << c.what;
+    }
 }
 
 TEST(LoadTipImage, ChoosesTheReaderByExtension) {
@@ -245,9 +267,15 @@ TEST(ReadGimpBrush, ReadsVersion1) {
     short_pixels.pop_back();
     Bytes small_header = file;
     small_header[3] = 19;
-    for (const Bytes& bad : {short_pixels, small_header, Bytes(file.begin(), file.begin() + 19)}) {
+    const std::pair<Bytes, std::string> refused[] = {
+        {short_pixels, "not a GIMP brush: the pixels need 2 bytes, the file has 1 byte left"},
+        {small_header, "not a GIMP brush: the header size 19 is below 20"},
+        {Bytes(file.begin(), file.begin() + 19),
+         "not a GIMP brush: the header needs 20 bytes, the file has 19 bytes left"},
+    };
+    for (const auto& [bad, message] : refused) {
         position = 0;
-        EXPECT_FALSE(ReadGimpBrush(bad, position, plane, nullptr, TipCoverage::ColourAsMask));
+        EXPECT_EQ(ReadGimpBrush(bad, position, plane, nullptr, TipCoverage::ColourAsMask).message, message);
     }
 }
 

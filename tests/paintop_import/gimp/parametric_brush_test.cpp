@@ -20,6 +20,8 @@ const Lines kStar = {"GIMP-VBR", "1.5", "Star", "diamond", "50", "25", "5", "1",
 // A version 1.0 file has no shape and no spikes line.
 const Lines kRound = {"GIMP-VBR", "1.0", "Round", "12.5", "7.25", "0.5", "2", "30"};
 
+const std::string kNotParametric = "not a GIMP parametric brush: ";
+
 Lines With(Lines lines, size_t index, const std::string& value) {
     lines.at(index) = value;
     return lines;
@@ -66,8 +68,8 @@ TEST(ReadParametricBrush, ReadsEveryLineOfBothVersions) {
     };
     for (const Case& c : cases) {
         ParametricBrush brush;
-        std::string_view problem;
-        ASSERT_TRUE(ReadParametricBrush(c.file, brush, problem)) << c.what << ": " << problem;
+        const ReadResult read = ReadParametricBrush(c.file, brush);
+        ASSERT_TRUE(read) << c.what << ": " << read.message;
         EXPECT_EQ(brush.name, c.want.name) << c.what;
         EXPECT_EQ(brush.shape, c.want.shape) << c.what;
         EXPECT_EQ(brush.spacing, c.want.spacing) << c.what;
@@ -112,9 +114,9 @@ TEST(ReadParametricBrush, RefusalsNameWhatIsWrong) {
     };
     for (const Case& c : cases) {
         ParametricBrush brush;
-        std::string_view problem;
-        EXPECT_FALSE(ReadParametricBrush(c.file, brush, problem)) << c.what;
-        EXPECT_EQ(problem, c.problem) << c.what;
+        const ReadResult read = ReadParametricBrush(c.file, brush);
+        EXPECT_EQ(read.status, VELMO_ERR_FORMAT) << c.what;
+        EXPECT_EQ(read.message, kNotParametric + c.problem) << c.what;
     }
 }
 
@@ -128,14 +130,14 @@ TEST(ReadParametricBrush, EachMissingLineIsNamed) {
     for (const auto& [lines, names] : versions) {
         for (size_t kept = 1; kept < lines.size(); ++kept) {
             const Lines head(lines.begin(), lines.begin() + long(kept));
-            const std::string want = "the " + names[kept] + " line is missing";
+            const std::string want = kNotParametric + "the " + names[kept] + " line is missing";
             Bytes unterminated = GimpParametric(head);
             unterminated.pop_back();
             for (const Bytes& file : {GimpParametric(head), GimpParametric(head, "\r\n"), unterminated}) {
                 ParametricBrush brush;
-                std::string_view problem;
-                EXPECT_FALSE(ReadParametricBrush(file, brush, problem)) << lines[1] << " cut after " << kept;
-                EXPECT_EQ(problem, want) << lines[1] << " cut after " << kept;
+                const ReadResult read = ReadParametricBrush(file, brush);
+                EXPECT_EQ(read.status, VELMO_ERR_FORMAT) << lines[1] << " cut after " << kept;
+                EXPECT_EQ(read.message, want) << lines[1] << " cut after " << kept;
             }
         }
     }
@@ -148,14 +150,12 @@ TEST(ReadParametricBrush, FilesOver4KiBAreRefusedFirst) {
     file.resize(4095, 'x');
     file.push_back('\n');
     ParametricBrush brush;
-    std::string_view problem;
-    EXPECT_TRUE(ReadParametricBrush(file, brush, problem)) << problem;
+    const ReadResult fits = ReadParametricBrush(file, brush);
+    EXPECT_TRUE(fits) << fits.message;
     file.push_back('x');
-    EXPECT_FALSE(ReadParametricBrush(file, brush, problem));
-    EXPECT_EQ(problem, "the file is over 4 KiB");
+    EXPECT_EQ(ReadParametricBrush(file, brush).message, kNotParametric + "the file is over 4 KiB");
     Bytes not_even_magic(5000, 'x');
-    EXPECT_FALSE(ReadParametricBrush(not_even_magic, brush, problem));
-    EXPECT_EQ(problem, "the file is over 4 KiB");
+    EXPECT_EQ(ReadParametricBrush(not_even_magic, brush).message, kNotParametric + "the file is over 4 KiB");
 }
 
 TEST(MapParametricBrush, FillsOneRoundBrushWithNotesForWhatIsDrawnRound) {

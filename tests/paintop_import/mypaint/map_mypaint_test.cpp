@@ -21,8 +21,8 @@ std::string Json(const std::string& settings) { return R"({"version": 3, "settin
 
 ImportedBrush Map(const std::string& settings, const MyPaintPresetOverrides& overrides = {}) {
     MyPaintBrush source;
-    std::string message;
-    EXPECT_TRUE(ReadMyPaintBrush(fixtures::BytesOf(Json(settings)), source, message)) << message;
+    const ReadResult read = ReadMyPaintBrush(fixtures::BytesOf(Json(settings)), source);
+    EXPECT_TRUE(read) << read.message;
     ImportedBrush brush;
     MapMyPaintBrush(source, "Sample", overrides, brush);
     return brush;
@@ -414,8 +414,7 @@ TEST(MapMyPaintPreset, AKritaMyPaintPresetMapsLikeTheBrushItHolds) {
     const ImportedBrush plain = MapKritaPreset({{"MyPaint/json", fixtures::Base64(fixtures::BytesOf(json))}});
     ImportedBrush direct;
     MyPaintBrush source;
-    std::string message;
-    ASSERT_TRUE(ReadMyPaintBrush(fixtures::BytesOf(json), source, message));
+    ASSERT_TRUE(ReadMyPaintBrush(fixtures::BytesOf(json), source));
     MapMyPaintBrush(source, "Ink pen", {}, direct);
     EXPECT_EQ(std::memcmp(&plain.params, &direct.params, sizeof(VelmoBrushParams)), 0);
     EXPECT_EQ(NameOf(plain.params), "Ink pen");

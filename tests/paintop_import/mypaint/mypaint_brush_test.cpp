@@ -15,7 +15,9 @@ using Setting = MyPaintSetting;
 using Input = MyPaintInput;
 
 bool Read(const std::string& text, MyPaintBrush& brush, std::string& message) {
-    return ReadMyPaintBrush(BytesOf(text), brush, message);
+    ReadResult read = ReadMyPaintBrush(BytesOf(text), brush);
+    message = std::move(read.message);
+    return read.ok();
 }
 
 // The same brush in both forms: radius 1.5 with a pressure curve and an
@@ -162,6 +164,10 @@ TEST(ReadMyPaintBrush, RefusesWhatIsNoBrushWithOneClearMessage) {
     many_inputs += "}}}}";
     std::string long_text_curve = "#\nversion 2\nopaque 1 | pressure ";
     for (int i = 0; i <= 256; ++i) long_text_curve += (i ? ", " : "") + std::string("(0 1)");
+    std::string long_version1_curve = "#\nversion 1\nopaque 1 | pressure";
+    for (int i = 1; i <= 256; ++i) long_version1_curve += " " + std::to_string(i) + " 1";
+    std::string many_text_inputs = "#\nversion 2\nopaque 1";
+    for (int i = 0; i <= 64; ++i) many_text_inputs += " | i" + std::to_string(i);
 
     struct Case {
         const char* what;
@@ -226,12 +232,14 @@ TEST(ReadMyPaintBrush, RefusesWhatIsNoBrushWithOneClearMessage) {
         {"a point of one number", "#\nversion 2\nopaque 1 | pressure (0), (1 1)\n",
          "not a MyPaint brush: a curve point is not two numbers"},
         {"too many text points", long_text_curve, "not a MyPaint brush: a curve has more than 256 points"},
+        {"too many version 1 points", long_version1_curve, "not a MyPaint brush: a curve has more than 256 points"},
+        {"too many text inputs", many_text_inputs, "not a MyPaint brush: a setting has more than 64 inputs"},
     };
     for (const Case& c : cases) {
         MyPaintBrush brush;
-        std::string message;
-        EXPECT_FALSE(Read(c.text, brush, message)) << c.what;
-        EXPECT_EQ(message, c.message) << c.what;
+        const ReadResult read = ReadMyPaintBrush(BytesOf(c.text), brush);
+        EXPECT_EQ(read.status, VELMO_ERR_FORMAT) << c.what;
+        EXPECT_EQ(read.message, c.message) << c.what;
     }
 }
 

@@ -8,14 +8,15 @@
 
 namespace velmo {
 
-bool ImportBareTip(WorkAllowance& work, std::string_view path, std::span<const uint8_t> bytes, ImportedBrush& brush) {
+ReadResult ImportBareTip(WorkAllowance& work, std::string_view path, std::span<const uint8_t> bytes,
+                         ImportedBrush& brush) {
     ResetBrushParams(brush.params);
     std::string name;
     int32_t tip_count = 1, frame = 0;
     // GIMP paints a colour brush with its own colours, its alpha the coverage.
-    if (!LoadTipImage(work, FileNameOf(path), bytes, brush.tip, &name, &tip_count, TipCoverage::ColourAlpha, &frame)) {
-        return false;
-    }
+    ReadResult read =
+        LoadTipImage(work, FileNameOf(path), bytes, brush.tip, &name, &tip_count, TipCoverage::ColourAlpha, &frame);
+    if (!read) return read;
     if (name.empty()) name = FileStemOf(path);
     StoreName(brush.params, name);
     brush.params.kind = VELMO_KIND_BRUSH;
@@ -33,7 +34,7 @@ bool ImportBareTip(WorkAllowance& work, std::string_view path, std::span<const u
     AddNote(brush.params,
             "a bare tip file carries only its spacing: size is the tip's own, the rest are Velmo's "
             "defaults");
-    return true;
+    return ReadSucceeded();
 }
 
 }  // namespace velmo

@@ -7,11 +7,13 @@
 
 #include "common/brush_record.h"
 #include "common/file_loading.h"
+#include "common/read_result.h"
 
 namespace velmo {
 
-// Fills `brush` from the tip file's bytes.  False when the tip does not
-// parse; the brush is then to be discarded.
-bool ImportBareTip(WorkAllowance& work, std::string_view path, std::span<const uint8_t> bytes, ImportedBrush& brush);
+// Fills `brush` from the tip file's bytes.  A refusal is the tip reader's,
+// "not a GIMP brush: <what failed>"; the brush is then to be discarded.
+ReadResult ImportBareTip(WorkAllowance& work, std::string_view path, std::span<const uint8_t> bytes,
+                         ImportedBrush& brush);
 
 }  // namespace velmo

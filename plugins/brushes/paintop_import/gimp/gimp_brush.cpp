@@ -30,34 +30,57 @@ bool IsBlank(const GrayPlane& plane) {
     return std::all_of(plane.pixels.begin(), plane.pixels.end(), [](uint8_t v) { return v == 0; });
 }
 
+constexpr std::string_view kNotGimpBrush = "not a GIMP brush: ";
+
+ReadResult NotGimpBrush(std::string_view why) { return FormatError(std::string(kNotGimpBrush) + std::string(why)); }
+
+std::string Count(uint64_t value) { return DecimalText(int64_t(value)); }
+
+// "<what needs> <n> bytes, the file has <m> byte(s) left"
+ReadResult CutShort(std::string_view what_needs, uint64_t needed, uint64_t left) {
+    return NotGimpBrush(std::string(what_needs) + " " + Count(needed) + " bytes, the file has " + Count(left) +
+                        (left == 1 ? " byte left" : " bytes left"));
+}
+
 // The header's size as far as the version decides it: 20 for version 1,
-// 28 for later ones, 0 for a header that is not a GIMP brush's.
-uint64_t FixedHeaderSize(std::span<const uint8_t> bytes, uint64_t p) {
+// 28 for later ones; the reason when the header is not a GIMP brush's.
+ReadResult FixedHeaderSize(std::span<const uint8_t> bytes, uint64_t p, uint64_t& fixed) {
     const uint64_t left = bytes.size() - p;
-    if (left < kGimpVersion1Header) return 0;
+    if (left < kGimpVersion1Header) return CutShort("the header needs", kGimpVersion1Header, left);
     const uint32_t version = ReadBigEndian32(bytes, p + 4);
-    if (version == 1) return kGimpVersion1Header;
-    if (version < 2 || left < kGimpHeaderMinimum || std::memcmp(bytes.data() + p + 20, "GIMP", 4) != 0) return 0;
-    return kGimpHeaderMinimum;
+    if (version == 1) {
+        fixed = kGimpVersion1Header;
+        return ReadSucceeded();
+    }
+    if (version < 2) return NotGimpBrush("the version is 0");
+    if (left < kGimpHeaderMinimum) return CutShort("the header needs", kGimpHeaderMinimum, left);
+    if (std::memcmp(bytes.data() + p + 20, "GIMP", 4) != 0) return NotGimpBrush("the magic is not \"GIMP\"");
+    fixed = kGimpHeaderMinimum;
+    return ReadSucceeded();
 }
 
 }  // namespace
 
-bool ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane& plane, std::string* name,
-                   TipCoverage coverage) {
+ReadResult ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane& plane, std::string* name,
+                         TipCoverage coverage) {
     const uint64_t length = bytes.size();
     const uint64_t p = position;
-    if (p > length) return false;
-    const uint64_t fixed = FixedHeaderSize(bytes, p);
-    if (fixed == 0) return false;
+    if (p > length) return NotGimpBrush("the tip starts past the end of the file");
+    uint64_t fixed = 0;
+    if (ReadResult header = FixedHeaderSize(bytes, p, fixed); !header) return header;
     const uint64_t header_size = ReadBigEndian32(bytes, p);
-    if (header_size < fixed) return false;
+    if (header_size < fixed) return NotGimpBrush("the header size " + Count(header_size) + " is below " + Count(fixed));
     const uint32_t width = ReadBigEndian32(bytes, p + 8);
     const uint32_t height = ReadBigEndian32(bytes, p + 12);
-    if (width == 0 || width > kMaxTipSide || height == 0 || height > kMaxTipSide) return false;
+    if (width == 0 || width > kMaxTipSide || height == 0 || height > kMaxTipSide) {
+        return NotGimpBrush("the tip is " + Count(width) + " by " + Count(height) + " pixels, not 1 to " +
+                            Count(kMaxTipSide) + " a side");
+    }
     const uint32_t bytes_per_pixel = ReadBigEndian32(bytes, p + 16);
-    if (bytes_per_pixel != 1 && bytes_per_pixel != 4) return false;
-    if (header_size > length - p) return false;
+    if (bytes_per_pixel != 1 && bytes_per_pixel != 4)
+        return NotGimpBrush("the tip has " + Count(bytes_per_pixel) + " bytes per pixel, not 1 or 4");
+    if (header_size > length - p)
+        return NotGimpBrush("the header size " + Count(header_size) + " runs past the end of the file");
     if (name != nullptr && header_size > fixed) {
         const char* text = reinterpret_cast<const char*>(bytes.data() + p + fixed);
         size_t field = size_t(header_size - fixed);
@@ -65,8 +88,9 @@ bool ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane
         name->assign(text, nul ? size_t(static_cast<const char*>(nul) - text) : field);
     }
     const uint64_t pixel_count = uint64_t(width) * height;
-    const uint64_t end = p + header_size + bytes_per_pixel * pixel_count;
-    if (end > length) return false;
+    const uint64_t pixel_bytes = bytes_per_pixel * pixel_count;
+    const uint64_t end = p + header_size + pixel_bytes;
+    if (end > length) return CutShort("the pixels need", pixel_bytes, length - p - header_size);
 
     PlanePixels grey(static_cast<size_t>(pixel_count));
     const uint8_t* source = bytes.data() + p + header_size;
@@ -92,22 +116,26 @@ bool ReadGimpBrush(std::span<const uint8_t> bytes, uint64_t& position, GrayPlane
     plane.height = int32_t(height);
     plane.pixels = std::move(grey);
     position = end;
-    return true;
+    return ReadSucceeded();
 }
 
-bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name, int32_t* tip_count,
-                  TipCoverage coverage, int32_t* frame) {
+ReadResult ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string* name, int32_t* tip_count,
+                        TipCoverage coverage, int32_t* frame) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     size_t first_line_end = text.find('\n');
-    if (first_line_end == std::string_view::npos) return false;
+    if (first_line_end == std::string_view::npos) return NotGimpBrush("the hose's name line does not end");
     if (name != nullptr) name->assign(text.substr(0, first_line_end));
     size_t second_line_end = text.find('\n', first_line_end + 1);
-    if (second_line_end == std::string_view::npos) return false;
+    if (second_line_end == std::string_view::npos) return NotGimpBrush("the hose's parameter line does not end");
     const std::string_view parameters = text.substr(first_line_end + 1, second_line_end - first_line_end - 1);
     const int32_t count = int32_t(ReadIntegerPrefix(parameters, 0, int64_t(kMaxHoseTips)));
     if (tip_count != nullptr) *tip_count = count;
     uint64_t position = second_line_end + 1;
-    if (!ReadGimpBrush(bytes, position, plane, nullptr, coverage)) return false;
+    if (ReadResult first = ReadGimpBrush(bytes, position, plane, nullptr, coverage); !first) {
+        // "not a GIMP brush: the hose's first tip: <why>"
+        first.message.insert(kNotGimpBrush.size(), "the hose's first tip: ");
+        return first;
+    }
     if (frame != nullptr) *frame = 0;
     // A hose that fades in starts with blank tips; the first one that
     // paints stands for it.  Each tip read moves past its own bytes.
@@ -118,13 +146,13 @@ bool ReadGimpHose(std::span<const uint8_t> bytes, GrayPlane& plane, std::string*
         plane = std::move(next);
         if (frame != nullptr) *frame = i;
     }
-    return true;
+    return ReadSucceeded();
 }
 
-static bool LoadPngTip(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes,
-                       GrayPlane& plane, std::string* name, TipCoverage coverage) {
+static ReadResult LoadPngTip(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes,
+                             GrayPlane& plane, std::string* name, TipCoverage coverage) {
     DecodedPng image;
-    if (!DecodePng(work, bytes, image)) return false;
+    if (!DecodePng(work, bytes, image)) return FormatError("not a PNG tip: the image does not decode");
     PlanePixels grey(size_t(image.width) * size_t(image.height));
     uint8_t* out = grey.data();
     // A tip in greys only is its darkness times its alpha; a colour tip
@@ -147,7 +175,7 @@ static bool LoadPngTip(WorkAllowance& work, std::string_view file_name, std::spa
     plane.height = image.height;
     plane.pixels = std::move(grey);
     if (name != nullptr) *name = FileStemOf(file_name);
-    return true;
+    return ReadSucceeded();
 }
 
 std::optional<uint32_t> GimpTipSpacing(std::string_view file_name, std::span<const uint8_t> bytes) {
@@ -170,8 +198,8 @@ std::optional<uint32_t> GimpTipSpacing(std::string_view file_name, std::span<con
     return ReadBigEndian32(bytes, start + kGimpSpacingOffset);
 }
 
-bool LoadTipImage(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes, GrayPlane& plane,
-                  std::string* name, int32_t* tip_count, TipCoverage coverage, int32_t* frame) {
+ReadResult LoadTipImage(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes,
+                        GrayPlane& plane, std::string* name, int32_t* tip_count, TipCoverage coverage, int32_t* frame) {
     if (tip_count != nullptr) *tip_count = 1;
     if (frame != nullptr) *frame = 0;
     std::string extension = FileExtensionOf(file_name);
@@ -181,7 +209,7 @@ bool LoadTipImage(WorkAllowance& work, std::string_view file_name, std::span<con
         return ReadGimpBrush(bytes, position, plane, name, coverage);
     }
     if (extension == "png") return LoadPngTip(work, file_name, bytes, plane, name, coverage);
-    return false;
+    return FormatError("not a tip image: a tip file is gbr, gih or png");
 }
 
 }  // namespace velmo

@@ -41,34 +41,26 @@ private:
 
 }  // namespace
 
-bool ReadParametricBrush(std::span<const uint8_t> bytes, ParametricBrush& brush, std::string_view& problem) {
-    if (bytes.size() > kMaxParametricBrushBytes) {
-        problem = "the file is over 4 KiB";
-        return false;
-    }
+ReadResult ReadParametricBrush(std::span<const uint8_t> bytes, ParametricBrush& brush) {
+    auto refuse = [](std::string_view problem) {
+        return FormatError("not a GIMP parametric brush: " + std::string(problem));
+    };
+    if (bytes.size() > kMaxParametricBrushBytes)
+        return refuse("the file is over " + DecimalText(int64_t(kMaxParametricBrushBytes >> 10)) + " KiB");
     LineReader lines(bytes);
     std::string_view line;
-    // Takes the next line, or names the missing one.
-    auto next = [&](std::string_view missing) {
-        if (lines.Next(line)) return true;
-        problem = missing;
-        return false;
-    };
+    // Takes the next line; false when there is none.
+    auto next = [&] { return lines.Next(line); };
+    auto missing = [&](std::string_view what) { return refuse("the " + std::string(what) + " line is missing"); };
 
-    if (!lines.Next(line) || line != "GIMP-VBR") {
-        problem = "the first line is not GIMP-VBR";
-        return false;
-    }
-    if (!next("the version line is missing")) return false;
-    if (line != "1.0" && line != "1.5") {
-        problem = "the version is not 1.0 or 1.5";
-        return false;
-    }
+    if (!next() || line != "GIMP-VBR") return refuse("the first line is not GIMP-VBR");
+    if (!next()) return missing("version");
+    if (line != "1.0" && line != "1.5") return refuse("the version is not 1.0 or 1.5");
     const bool with_shape = line == "1.5";
-    if (!next("the name line is missing")) return false;
+    if (!next()) return missing("name");
     brush.name.assign(line);
     if (with_shape) {
-        if (!next("the shape line is missing")) return false;
+        if (!next()) return missing("shape");
         if (line == "circle") {
             brush.shape = ParametricShape::Circle;
         } else if (line == "square") {
@@ -76,33 +68,28 @@ bool ReadParametricBrush(std::span<const uint8_t> bytes, ParametricBrush& brush,
         } else if (line == "diamond") {
             brush.shape = ParametricShape::Diamond;
         } else {
-            problem = "the shape is not circle, square or diamond";
-            return false;
+            return refuse("the shape is not circle, square or diamond");
         }
     }
-    if (!next("the spacing line is missing")) return false;
+    if (!next()) return missing("spacing");
     brush.spacing = ReadDecimalPrefix(line);
-    if (!next("the radius line is missing")) return false;
+    if (!next()) return missing("radius");
     brush.radius = ReadDecimalPrefix(line);
-    if (!(brush.radius >= 0 && brush.radius <= kMaxRadius)) {  // NaN is outside too
-        problem = "the radius is outside 0 to 32767";
-        return false;
-    }
+    if (!(brush.radius >= 0 && brush.radius <= kMaxRadius))  // NaN is outside too
+        return refuse("the radius is outside 0 to " + DecimalText(int64_t(kMaxRadius)));
     if (with_shape) {
-        if (!next("the spikes line is missing")) return false;
+        if (!next()) return missing("spikes");
         brush.spikes = int32_t(ReadIntegerPrefix(line, kMinSpikes - 1, kMaxSpikes + 1));
-        if (brush.spikes < kMinSpikes || brush.spikes > kMaxSpikes) {
-            problem = "the spike count is outside 2 to 20";
-            return false;
-        }
+        if (brush.spikes < kMinSpikes || brush.spikes > kMaxSpikes)
+            return refuse("the spike count is outside " + DecimalText(kMinSpikes) + " to " + DecimalText(kMaxSpikes));
     }
-    if (!next("the hardness line is missing")) return false;
+    if (!next()) return missing("hardness");
     brush.hardness = ReadDecimalPrefix(line);
-    if (!next("the aspect ratio line is missing")) return false;
+    if (!next()) return missing("aspect ratio");
     brush.aspect_ratio = ReadDecimalPrefix(line);
-    if (!next("the angle line is missing")) return false;
+    if (!next()) return missing("angle");
     brush.angle = ReadDecimalPrefix(line);
-    return true;
+    return ReadSucceeded();
 }
 
 void MapParametricBrush(const ParametricBrush& source, std::string_view path, ImportedBrush& brush) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/brush_record.h"
+#include "common/read_result.h"
 
 namespace velmo {
 
@@ -27,9 +28,9 @@ struct ParametricBrush {
 };
 
 // Reads the lines of a version 1.0 or 1.5 file; each may end in LF or
-// CRLF.  Numbers read as atof and strtol read them.  On failure `problem`
-// names what is wrong, in words that follow "not a GIMP parametric brush: ".
-bool ReadParametricBrush(std::span<const uint8_t> bytes, ParametricBrush& brush, std::string_view& problem);
+// CRLF.  Numbers read as atof and strtol read them.  A refusal is a format
+// error, "not a GIMP parametric brush: <what is wrong>".
+ReadResult ReadParametricBrush(std::span<const uint8_t> bytes, ParametricBrush& brush);
 
 // Fills `brush` from a parametric brush read from the file at `path`: a
 // Brush without a tip plane, which Velmo draws as its own round dab.

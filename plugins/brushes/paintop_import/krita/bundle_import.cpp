@@ -37,9 +37,7 @@ bool IsPresetMember(const ZipEntry& entry) {
 bool ReadMyPaintMember(const ByteSource& archive, const ZipEntry& entry, uint64_t data_offset, ImportedBrush& brush) {
     UnpackedMember member;
     MyPaintBrush source;
-    std::string problem;
-    if (!UnpackLocatedZipMember(archive, entry, data_offset, member) ||
-        !ReadMyPaintBrush(member.bytes, source, problem)) {
+    if (!UnpackLocatedZipMember(archive, entry, data_offset, member) || !ReadMyPaintBrush(member.bytes, source)) {
         return false;
     }
     MapMyPaintBrush(std::move(source), FileStemOf(entry.name), {}, brush);

@@ -265,7 +265,7 @@ bool KeepImage(ResourceSource& source, const DecodedImage& image, DecodedImage& 
 
 bool DecodeTip(WorkAllowance& work, std::string_view file_name, std::span<const uint8_t> bytes, TipCoverage coverage,
                DecodedImage& image) {
-    return LoadTipImage(work, file_name, bytes, image.plane, nullptr, &image.tip_count, coverage, &image.frame);
+    return LoadTipImage(work, file_name, bytes, image.plane, nullptr, &image.tip_count, coverage, &image.frame).ok();
 }
 
 bool DecodePattern(WorkAllowance& work, std::string_view, std::span<const uint8_t> bytes, TipCoverage,

@@ -409,11 +409,11 @@ void MapMyPaintBrush(MyPaintBrush&& source, std::string_view name, const MyPaint
 
 void MapMyPaintPreset(const PresetSettings& xml, std::string_view name, ImportedBrush& brush) {
     MyPaintBrush source;
-    std::string encoded, message;
+    std::string encoded;
     bool read = false;
     if (FindParam(xml, "MyPaint/json", encoded)) {
         const ByteBuffer json = DecodeBase64(encoded);
-        read = ReadMyPaintBrush(json, source, message);
+        read = ReadMyPaintBrush(json, source).ok();
     }
     if (!read) source = MyPaintBrush();
     MyPaintPresetOverrides overrides;

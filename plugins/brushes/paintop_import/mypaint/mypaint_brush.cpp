@@ -8,6 +8,7 @@
 
 #include "common/import_limits.h"
 #include "common/paths.h"
+#include "common/read_result.h"
 
 namespace velmo {
 
@@ -291,15 +292,19 @@ private:
     std::string problem_;
 };
 
-// "MyPaint brush version <n> is not supported", or false when the number
-// is no whole number worth printing.
-bool VersionMessage(double version, std::string& message) {
-    if (!(version == std::floor(version) && std::fabs(version) < 1e15)) return false;
-    message = "MyPaint brush version " + DecimalText(int64_t(version)) + " is not supported";
-    return true;
+ReadResult NotMyPaint(std::string_view problem) { return FormatError(std::string(kNotMyPaint) + std::string(problem)); }
+
+// A version that is a whole number worth printing.
+bool IsWholeVersion(double version) { return version == std::floor(version) && std::fabs(version) < 1e15; }
+
+// "MyPaint brush version <n> is not supported" for a whole number, else
+// "not a MyPaint brush: the version is not a whole number".
+ReadResult VersionRefusal(double version) {
+    if (!IsWholeVersion(version)) return NotMyPaint("the version is not a whole number");
+    return FormatError("MyPaint brush version " + DecimalText(int64_t(version)) + " is not supported");
 }
 
-bool ReadJsonBrush(std::string_view text, MyPaintBrush& brush, std::string& message) {
+ReadResult ReadJsonBrush(std::string_view text, MyPaintBrush& brush) {
     MyPaintSax sax(brush);
     bool parsed = false;
     try {
@@ -307,25 +312,14 @@ bool ReadJsonBrush(std::string_view text, MyPaintBrush& brush, std::string& mess
     } catch (const nlohmann::json::exception&) {
         parsed = false;
     }
-    // A version other than 3 explains a text that is otherwise no brush.
-    if (sax.version_seen() && sax.version() != 3 && VersionMessage(sax.version(), message)) return false;
-    if (!parsed) {
-        message = std::string(kNotMyPaint) + (sax.problem().empty() ? "the JSON does not parse" : sax.problem());
-        return false;
-    }
-    if (!sax.version_seen()) {
-        message = std::string(kNotMyPaint) + "the JSON has no version";
-        return false;
-    }
-    if (sax.version() != 3) {
-        message = std::string(kNotMyPaint) + "the version is not a whole number";
-        return false;
-    }
-    if (!sax.settings_seen()) {
-        message = std::string(kNotMyPaint) + "the JSON has no settings";
-        return false;
-    }
-    return true;
+    // A whole version other than 3 explains a text that is otherwise no
+    // brush; one that is no whole number is told only of a text that parses.
+    const bool other_version = sax.version_seen() && sax.version() != 3;
+    if (other_version && (parsed || IsWholeVersion(sax.version()))) return VersionRefusal(sax.version());
+    if (!parsed) return NotMyPaint(sax.problem().empty() ? "the JSON does not parse" : sax.problem());
+    if (!sax.version_seen()) return NotMyPaint("the JSON has no version");
+    if (!sax.settings_seen()) return NotMyPaint("the JSON has no settings");
+    return ReadSucceeded();
 }
 
 // ---- versions 1 and 2: one line per setting ------------------------------
@@ -358,7 +352,7 @@ bool ParseNumber(std::string_view text, double& value) {
 }
 
 // Version 2's "(x y), (x y), ..." into `curve`.
-bool ParseTextCurve(std::string_view text, std::vector<MyPaintPoint>& curve, std::string_view& problem) {
+bool ParseTextCurve(std::string_view text, std::vector<MyPaintPoint>& curve, std::string& problem) {
     curve.clear();
     text = Trim(text);
     while (!text.empty()) {
@@ -379,7 +373,7 @@ bool ParseTextCurve(std::string_view text, std::vector<MyPaintPoint>& curve, std
             return false;
         }
         if (curve.size() >= kMaxMyPaintCurvePoints) {
-            problem = "a curve has more than 256 points";
+            problem = MoreThan("a curve has", kMaxMyPaintCurvePoints, "points");
             return false;
         }
         curve.push_back(point);
@@ -391,7 +385,7 @@ bool ParseTextCurve(std::string_view text, std::vector<MyPaintPoint>& curve, std
 
 // Version 1's "x y x y ...": the curve starts at (0, 0) unwritten and ends
 // at the first pair whose x is 0 (unused slots), each x past the last.
-bool ParseVersion1Curve(std::string_view text, std::vector<MyPaintPoint>& curve, std::string_view& problem) {
+bool ParseVersion1Curve(std::string_view text, std::vector<MyPaintPoint>& curve, std::string& problem) {
     curve.assign(1, MyPaintPoint{0, 0});
     for (;;) {
         const std::string_view x_text = TakeWord(text);
@@ -408,7 +402,7 @@ bool ParseVersion1Curve(std::string_view text, std::vector<MyPaintPoint>& curve,
             return false;
         }
         if (curve.size() >= kMaxMyPaintCurvePoints) {
-            problem = "a curve has more than 256 points";
+            problem = MoreThan("a curve has", kMaxMyPaintCurvePoints, "points");
             return false;
         }
         curve.push_back(point);
@@ -444,7 +438,7 @@ int32_t TextSettingIndex(std::string_view name, double& factor) {
 
 // One "NAME BASE | INPUT curve | ..." line of a known setting.
 bool ParseSettingLine(std::string_view line, size_t index, double factor, int64_t version, MyPaintBrush& brush,
-                      std::string_view& problem) {
+                      std::string& problem) {
     ResetSetting(brush, index, true);
     MyPaintSettingValue& setting = brush.settings[index];
     size_t bar = line.find('|');
@@ -461,7 +455,7 @@ bool ParseSettingLine(std::string_view line, size_t index, double factor, int64_
         std::string_view part = line.substr(0, bar);
         const std::string_view input_name = TakeWord(part);
         if (++inputs > kMaxMyPaintInputs) {
-            problem = "a setting has more than 64 inputs";
+            problem = MoreThan("a setting has", kMaxMyPaintInputs, "inputs");
             return false;
         }
         const bool parsed =
@@ -489,22 +483,15 @@ bool NextTextLine(std::string_view text, size_t& position, std::string_view& lin
 
 // The text forms: version 2, and version 1, which is also what a text
 // without a version line is, as MyPaint reads it.
-bool ReadTextBrush(std::string_view text, MyPaintBrush& brush, std::string& message) {
-    auto fail = [&](std::string_view problem) {
-        message = std::string(kNotMyPaint) + std::string(problem);
-        return false;
-    };
+ReadResult ReadTextBrush(std::string_view text, MyPaintBrush& brush) {
     int64_t version = 1;
     std::string_view line;
     for (size_t position = 0; NextTextLine(text, position, line);) {
         std::string_view rest = line;
         if (TakeWord(rest) != "version") continue;
         double number = 0;
-        if (!ParseNumber(rest, number)) return fail("the version is not a number");
-        if (number != 1 && number != 2) {
-            if (!VersionMessage(number, message)) return fail("the version is not a whole number");
-            return false;
-        }
+        if (!ParseNumber(rest, number)) return NotMyPaint("the version is not a number");
+        if (number != 1 && number != 2) return VersionRefusal(number);
         version = int64_t(number);
         break;
     }
@@ -516,15 +503,16 @@ bool ReadTextBrush(std::string_view text, MyPaintBrush& brush, std::string& mess
         std::string_view rest = line;
         const std::string_view name = TakeWord(rest);
         if (name == "version") continue;
-        if (++setting_lines > kMaxMyPaintSettings) return fail(MoreThan("there are", kMaxMyPaintSettings, "settings"));
+        if (++setting_lines > kMaxMyPaintSettings)
+            return NotMyPaint(MoreThan("there are", kMaxMyPaintSettings, "settings"));
         double factor = 1.0;
         const int32_t index = TextSettingIndex(name, factor);
         if (index < 0) continue;  // other settings, and the name, group and comment lines
-        std::string_view problem;
-        if (!ParseSettingLine(rest, size_t(index), factor, version, brush, problem)) return fail(problem);
+        std::string problem;
+        if (!ParseSettingLine(rest, size_t(index), factor, version, brush, problem)) return NotMyPaint(problem);
     }
-    if (setting_lines == 0) return fail("the text holds no settings");
-    return true;
+    if (setting_lines == 0) return NotMyPaint("the text holds no settings");
+    return ReadSucceeded();
 }
 
 }  // namespace
@@ -556,19 +544,16 @@ MyPaintBrush::MyPaintBrush() {
     for (size_t i = 0; i < kMyPaintSettingCount; ++i) ResetSetting(*this, i, false);
 }
 
-bool ReadMyPaintBrush(std::span<const uint8_t> bytes, MyPaintBrush& brush, std::string& message) {
-    if (bytes.size() > kMaxMyPaintBrushBytes) {
-        message = std::string(kNotMyPaint) + "the file is over " + DecimalText(kMaxMyPaintBrushBytes >> 20) + " MiB";
-        return false;
-    }
+ReadResult ReadMyPaintBrush(std::span<const uint8_t> bytes, MyPaintBrush& brush) {
+    if (bytes.size() > kMaxMyPaintBrushBytes)
+        return NotMyPaint("the file is over " + DecimalText(int64_t(kMaxMyPaintBrushBytes >> 20)) + " MiB");
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte order mark
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && (text[first] == '{' || text[first] == '['))
-        return ReadJsonBrush(text, brush, message);
-    if (text.starts_with("#")) return ReadTextBrush(text, brush, message);
-    message = std::string(kNotMyPaint) + "the text is neither JSON nor MyPaint's version 2 text";
-    return false;
+        return ReadJsonBrush(text, brush);
+    if (text.starts_with("#")) return ReadTextBrush(text, brush);
+    return NotMyPaint("the text is neither JSON nor MyPaint's version 2 text");
 }
 
 }  // namespace velmo

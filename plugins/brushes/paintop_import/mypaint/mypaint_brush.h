@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/read_result.h"
+
 namespace velmo {
 
 // The brush inputs MyPaint knows, each as X(code name, the name files use).
@@ -179,9 +181,10 @@ struct MyPaintBrush {
     MyPaintSettingValue& operator[](MyPaintSetting setting) { return settings[size_t(setting)]; }
 };
 
-// Reads either form.  On failure `message` is the whole failure text: "not
-// a MyPaint brush: <why>" or "MyPaint brush version <n> is not supported".
-// Never throws but std::bad_alloc, which ends the import as out of memory.
-bool ReadMyPaintBrush(std::span<const uint8_t> bytes, MyPaintBrush& brush, std::string& message);
+// Reads either form.  A refusal is a format error whose message is the
+// whole failure text: "not a MyPaint brush: <why>" or "MyPaint brush
+// version <n> is not supported".  Never throws but std::bad_alloc, which
+// ends the import as out of memory.
+ReadResult ReadMyPaintBrush(std::span<const uint8_t> bytes, MyPaintBrush& brush);
 
 }  // namespace velmo

@@ -163,12 +163,12 @@ struct DescriptorReader {
 
 }  // namespace
 
-bool ReadDescriptorSection(std::span<const uint8_t> section, DescriptorValue& root, std::string& problem) {
+ReadResult ReadDescriptorSection(std::span<const uint8_t> section, DescriptorValue& root) {
     DescriptorReader reader{BigEndianCursor{section}, {}, 0};
     reader.cursor.U32();  // the descriptor version, 16 in every file seen
     const bool read = reader.cursor.ok ? reader.Descriptor(root, 0) : reader.Cut();
-    if (!read) problem = reader.problem;
-    return read;
+    if (read) return ReadSucceeded();
+    return FormatError(reader.problem.empty() ? "the brush presets could not be read" : std::move(reader.problem));
 }
 
 const DescriptorValue* FindItem(const DescriptorValue& object, std::string_view key) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/read_result.h"
+
 namespace velmo {
 
 enum class DescriptorType : uint8_t {
@@ -41,10 +43,11 @@ struct DescriptorItem {
     DescriptorValue value;
 };
 
-// Reads the "desc" section: a u32 version, then the root descriptor.  On
-// false, `problem` says why, and `root` keeps every value read before the
-// failure (with `complete` false on those it was inside).
-bool ReadDescriptorSection(std::span<const uint8_t> section, DescriptorValue& root, std::string& problem);
+// Reads the "desc" section: a u32 version, then the root descriptor.  A
+// refusal is a format error whose message says why, in words that follow
+// "not a Photoshop brush file: "; `root` then keeps every value read before
+// the failure (with `complete` false on those it was inside).
+ReadResult ReadDescriptorSection(std::span<const uint8_t> section, DescriptorValue& root);
 
 // The item `key` of an object, or null.
 const DescriptorValue* FindItem(const DescriptorValue& object, std::string_view key);

@@ -15,6 +15,12 @@ namespace {
 
 constexpr std::string_view kNotAbr = "not a Photoshop brush file: ";
 
+ReadResult NotAbr(std::string_view why) { return FormatError(std::string(kNotAbr) + std::string(why)); }
+
+std::string MoreThanEntries(std::string_view what) {
+    return "it holds more than " + DecimalText(kMaxAbrEntries) + " " + std::string(what);
+}
+
 // The grey of separate red, green and blue planes, sixteen pixels at a
 // time through local copies so that the compiler makes vector code of it.
 void LumaOfPlanes(const uint8_t* red, const uint8_t* green, const uint8_t* blue, uint8_t* out, size_t count) {
@@ -69,7 +75,7 @@ void ReadRecords(BigEndianCursor& cursor, AbrFile& file) {
         // The same cap on tips as the sectioned versions; the records read
         // so far are kept, as after any damaged record.
         if (type == 2 && file.tips.size() == kMaxAbrEntries) {
-            file.problem = "it holds more than " + DecimalText(kMaxAbrEntries) + " sampled tips";
+            file.problem = MoreThanEntries("sampled tips");
             return;
         }
         AbrRecord& out = file.records.emplace_back();
@@ -96,18 +102,12 @@ void ReadRecords(BigEndianCursor& cursor, AbrFile& file) {
 }
 
 // "samp": u32 length (rounded up to 4), Pascal ID, preamble, tip.
-bool ReadSampledTips(BigEndianCursor section, AbrFile& file, std::string& message) {
+ReadResult ReadSampledTips(BigEndianCursor section, AbrFile& file) {
     const uint64_t preamble = file.subversion == 1 ? 10 : 264;
     while (section.left() >= 4) {
         const uint64_t length = section.U32();
-        if (length > section.left()) {
-            message = std::string(kNotAbr) + "a sampled tip runs past its section";
-            return false;
-        }
-        if (file.tips.size() == kMaxAbrEntries) {
-            message = std::string(kNotAbr) + "it holds more than " + DecimalText(kMaxAbrEntries) + " sampled tips";
-            return false;
-        }
+        if (length > section.left()) return NotAbr("a sampled tip runs past its section");
+        if (file.tips.size() == kMaxAbrEntries) return NotAbr(MoreThanEntries("sampled tips"));
         const uint64_t end = section.at + length;
         BigEndianCursor entry{section.bytes.first(size_t(end)), section.at};
         section.at = std::min<uint64_t>(section.bytes.size(), (end + 3) & ~uint64_t(3));
@@ -116,7 +116,7 @@ bool ReadSampledTips(BigEndianCursor section, AbrFile& file, std::string& messag
         entry.Skip(preamble);
         ReadTipImage(entry, end, tip.image);
     }
-    return true;
+    return ReadSucceeded();
 }
 
 // One channel of a pattern's array list: u32 written, u32 length, then
@@ -148,17 +148,11 @@ bool ReadPatternChannel(BigEndianCursor& list, AbrImage& image, std::span<const 
 
 // "patt": u32 length (rounded up to 4), version, mode, height, width,
 // name, ID, the palette of an indexed one, then the channel list.
-bool ReadPatterns(BigEndianCursor section, AbrFile& file, std::string& message) {
+ReadResult ReadPatterns(BigEndianCursor section, AbrFile& file) {
     while (section.left() >= 4) {
         const uint64_t length = section.U32();
-        if (length > section.left()) {
-            message = std::string(kNotAbr) + "a pattern runs past its section";
-            return false;
-        }
-        if (file.patterns.size() == kMaxAbrEntries) {
-            message = std::string(kNotAbr) + "it holds more than " + DecimalText(kMaxAbrEntries) + " patterns";
-            return false;
-        }
+        if (length > section.left()) return NotAbr("a pattern runs past its section");
+        if (file.patterns.size() == kMaxAbrEntries) return NotAbr(MoreThanEntries("patterns"));
         const uint64_t end = section.at + length;
         BigEndianCursor entry{section.bytes.first(size_t(end)), section.at};
         section.at = std::min<uint64_t>(section.bytes.size(), (end + 3) & ~uint64_t(3));
@@ -189,46 +183,39 @@ bool ReadPatterns(BigEndianCursor section, AbrFile& file, std::string& message) 
         image.well_formed = intact && found == wanted &&
                             (image.mode == 1 || image.mode == 3 || (image.mode == 2 && image.palette.size() == 768));
     }
-    return true;
+    return ReadSucceeded();
 }
 
-bool ReadSections(BigEndianCursor& cursor, AbrFile& file, std::string& message) {
+ReadResult ReadSections(BigEndianCursor& cursor, AbrFile& file) {
     const std::span<const uint8_t> bytes = cursor.bytes;
     auto signature_at = [&](uint64_t at) {
         return at + 4 <= bytes.size() && std::equal(bytes.begin() + at, bytes.begin() + at + 4, "8BIM");
     };
     while (cursor.left() >= 4) {
-        if (!signature_at(cursor.at)) {
-            message = std::string(kNotAbr) + "the section at byte " + DecimalText(int64_t(cursor.at)) +
-                      " does not start with 8BIM";
-            return false;
-        }
+        if (!signature_at(cursor.at))
+            return NotAbr("the section at byte " + DecimalText(int64_t(cursor.at)) + " does not start with 8BIM");
         cursor.Skip(4);
         std::span<const uint8_t> key_bytes = cursor.Take(4);
         const std::string key(key_bytes.begin(), key_bytes.end());
         const uint64_t length = cursor.U32();
-        if (!cursor.ok || length > cursor.left()) {
-            message = std::string(kNotAbr) + "a section runs past the end of the file";
-            return false;
-        }
+        if (!cursor.ok || length > cursor.left()) return NotAbr("a section runs past the end of the file");
         BigEndianCursor section{bytes.first(size_t(cursor.at + length)), cursor.at};
         cursor.at += length;
         // Padding to a multiple of 4, which the last section may leave out.
         const uint64_t padded = (cursor.at + 3) & ~uint64_t(3);
         if (padded != cursor.at && !signature_at(cursor.at)) cursor.at = std::min<uint64_t>(padded, bytes.size());
         if (key == "samp") {
-            if (!ReadSampledTips(section, file, message)) return false;
+            if (ReadResult read = ReadSampledTips(section, file); !read) return read;
         } else if (key == "patt") {
-            if (!ReadPatterns(section, file, message)) return false;
+            if (ReadResult read = ReadPatterns(section, file); !read) return read;
         } else if (key == "desc" && !file.has_presets) {
             file.has_presets = true;
-            if (!ReadDescriptorSection(section.bytes.subspan(size_t(section.at)), file.presets, file.problem) &&
-                file.problem.empty()) {
-                file.problem = "the brush presets could not be read";
-            }
+            // A damaged descriptor keeps the presets read before the fault.
+            ReadResult read = ReadDescriptorSection(section.bytes.subspan(size_t(section.at)), file.presets);
+            if (!read) file.problem = std::move(read.message);
         }
     }
-    return true;
+    return ReadSucceeded();
 }
 
 // PackBits rows: one u16 packed length per row, then the rows.
@@ -308,35 +295,28 @@ bool ChannelFits(std::span<const uint8_t> data, const AbrImage& image) {
 
 }  // namespace
 
-bool ReadAbrFile(std::span<const uint8_t> bytes, AbrFile& file, std::string& message) {
+ReadResult ReadAbrFile(std::span<const uint8_t> bytes, AbrFile& file) {
     BigEndianCursor cursor{bytes};
     file.version = cursor.U16();
     file.subversion = cursor.U16();
-    if (!cursor.ok) {
-        message = std::string(kNotAbr) + "it ends before its header";
-        return false;
-    }
+    if (!cursor.ok) return NotAbr("it ends before its header");
     if (file.version == 1 || file.version == 2) {
         cursor.at = 2;
         ReadRecords(cursor, file);
-        return true;
+        return ReadSucceeded();
     }
     const bool sectioned = file.version == 6 || file.version == 7 || file.version == 9 || file.version == 10;
     const bool signed_section = bytes.size() >= 8 && std::equal(bytes.begin() + 4, bytes.begin() + 8, "8BIM");
     if (!sectioned) {
-        if (file.version > 20 && !signed_section) {
-            message = std::string(kNotAbr) + "it starts with " + DecimalText(file.version) + ", not a brush version";
-        } else {
-            message = "Photoshop brush version " + DecimalText(file.version) + " is not read";
-        }
-        return false;
+        if (file.version > 20 && !signed_section)
+            return NotAbr("it starts with " + DecimalText(file.version) + ", not a brush version");
+        return FormatError("Photoshop brush version " + DecimalText(file.version) + " is not read");
     }
     if (file.subversion != 1 && file.subversion != 2) {
-        message = "Photoshop brush version " + DecimalText(file.version) + "." + DecimalText(file.subversion) +
-                  " is not read";
-        return false;
+        return FormatError("Photoshop brush version " + DecimalText(file.version) + "." + DecimalText(file.subversion) +
+                           " is not read");
     }
-    return ReadSections(cursor, file, message);
+    return ReadSections(cursor, file);
 }
 
 bool DecodeAbrImage(const AbrImage& image, GrayPlane& plane) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/brush_record.h"
+#include "common/read_result.h"
 #include "paintop_import/photoshop/abr_descriptor.h"
 
 namespace velmo {
@@ -65,9 +66,10 @@ struct AbrFile {
     std::string problem;
 };
 
-// Reads the file's structure.  On false, `message` is the import's one
-// message: the file is not one this reader takes.
-bool ReadAbrFile(std::span<const uint8_t> bytes, AbrFile& file, std::string& message);
+// Reads the file's structure.  A refusal is a format error whose message
+// is the import's one message: the file is not one this reader takes.
+// Damage past the point where presets can be kept is told in `problem`.
+ReadResult ReadAbrFile(std::span<const uint8_t> bytes, AbrFile& file);
 
 // Decodes one image to a grey plane: a tip's one channel (16-bit samples
 // by their high byte), a pattern's grey, indexed or RGB channels.  False
