@@ -34,7 +34,7 @@ bool UnpacksEveryMember(const Bytes& archive) {
 bool ExtractsText(const Bytes& file) {
     PresetText text;
     WorkAllowance work;
-    return ExtractPresetXml(work, file, text);
+    return ExtractPresetXml(work, file, text).ok();
 }
 
 // Text that compresses: `lines` distinct lines.

@@ -263,7 +263,7 @@ TEST_F(Allowance, EachKindOfWorkIsChargedWhatItProduces) {
     auto text_of = [this](const Bytes& kpp) {
         return [this, &kpp] {
             PresetText xml;
-            return ExtractPresetXml(work, kpp, xml);
+            return ExtractPresetXml(work, kpp, xml).ok();
         };
     };
     const struct {

@@ -36,7 +36,7 @@ Extracted Extract(const Bytes& file) {
     WorkAllowance work;
     PresetText text;
     text.text = "untouched";
-    const bool ok = ExtractPresetXml(work, file, text);
+    const bool ok = ExtractPresetXml(work, file, text).ok();
     return {ok, std::string(text.text)};
 }
 
@@ -202,7 +202,7 @@ TEST(ExtractPresetXml, EveryTruncationFailsUntilThePresetChunkIsWhole) {
         const size_t preset_end = 8 + 25 + 12 + (size_t(file[33]) << 24 | file[34] << 16 | file[35] << 8 | file[36]);
         for (size_t size = 0; size <= file.size(); ++size) {
             PresetText got;
-            const bool ok = ExtractPresetXml(work, std::span<const uint8_t>(file.data(), size), got);
+            const bool ok = ExtractPresetXml(work, std::span<const uint8_t>(file.data(), size), got).ok();
             EXPECT_EQ(ok, size >= preset_end) << kind << " cut to " << size;
             if (ok) {
                 EXPECT_EQ(got.text, xml) << kind << " cut to " << size;

@@ -18,7 +18,7 @@ using fixtures::PresetXml;
 
 using Import = fixtures::SlotImport;
 
-TEST(ImportPresetFile, NoPresetTextFailsWithTheKppMessage) {
+TEST(ImportPresetFile, NoPresetTextFailsWithAMessageThatSaysWhy) {
     fixtures::TempDir dir;
     // A PNG of only IHDR (13 bytes of zeros) and IEND.
     const Bytes bare_png = fixtures::PngFile({{"IHDR", Bytes(13, 0)}, {"IEND", {}}});
@@ -29,22 +29,34 @@ TEST(ImportPresetFile, NoPresetTextFailsWithTheKppMessage) {
     const Bytes after_end = fixtures::PngFile(
         {{"IHDR", Bytes(13, 0)}, {"IEND", {}}, {"tEXt", fixtures::TextChunkData("preset", "<Preset/>")}});
     Bytes truncated = KppFile(PresetXml("x", "paintbrush", {}));
-    truncated.resize(40);
+    truncated.resize(40);  // 7 bytes into the chunk after IHDR
+    Bytes cut_in_chunk = KppFile(PresetXml("x", "paintbrush", {}));
+    cut_in_chunk.resize(50);  // within the text chunk's data
+    // zTXt: the keyword, its NUL, method 0, then a stream that is no zlib.
+    Bytes damaged_stream = fixtures::BytesOf(std::string("preset\0\0", 8) + "no zlib stream");
+    const Bytes damaged = fixtures::PngFile({{"IHDR", Bytes(13, 0)}, {"zTXt", damaged_stream}, {"IEND", {}}});
+    Bytes signature_only = fixtures::PngFile({});
+    signature_only.resize(8);
+    const std::string no_chunk = "no \"preset\" text chunk in the png";
     struct Case {
         const char* what;
         Bytes bytes;
+        std::string why;  // after "not a Krita preset: "
     } cases[] = {
-        {"no text chunk", bare_png},
-        {"wrong keyword", wrong_keyword},
-        {"after IEND", after_end},
-        {"truncated", truncated},
-        {"not a png", fixtures::BytesOf("<Preset name=\"x\"/> is not a png")},
+        {"no text chunk", bare_png, no_chunk},
+        {"wrong keyword", wrong_keyword, no_chunk},
+        {"after IEND", after_end, no_chunk},
+        {"cut before a chunk's length and type", truncated, "a png chunk is cut short"},
+        {"cut within a chunk", cut_in_chunk, "a png chunk is cut short"},
+        {"a signature alone", signature_only, "the png ends before its first chunk"},
+        {"a text that does not inflate", damaged, "the compressed \"preset\" text does not inflate"},
+        {"not a png", fixtures::BytesOf("<Preset name=\"x\"/> is not a png"), "the file is not a png"},
     };
     for (const Case& c : cases) {
         Import import(dir.Write("bad.kpp", c.bytes));
         EXPECT_EQ(import.status, VELMO_ERR_FORMAT) << c.what;
         EXPECT_EQ(import.handle, nullptr) << c.what;
-        EXPECT_EQ(import.message, "not a Krita preset: no \"preset\" text chunk in the png") << c.what;
+        EXPECT_EQ(import.message, "not a Krita preset: " + c.why) << c.what;
     }
 }
 

@@ -36,31 +36,35 @@ std::string_view TextOf(std::span<const uint8_t> bytes) {
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-bool InflatePresetText(WorkAllowance& work, std::span<const uint8_t> stream, PresetText& xml) {
-    if (!InflateZlibGrowing(work, stream, kMaxPresetTextBytes, xml.inflated)) return false;
+ReadResult NotPreset(std::string_view why) { return FormatError("not a Krita preset: " + std::string(why)); }
+
+ReadResult NoPresetChunk() { return NotPreset("no \"preset\" text chunk in the png"); }
+
+ReadResult InflatePresetText(WorkAllowance& work, std::span<const uint8_t> stream, PresetText& xml) {
+    if (!InflateZlibGrowing(work, stream, kMaxPresetTextBytes, xml.inflated))
+        return NotPreset("the compressed \"preset\" text does not inflate");
     xml.text = TextOf(xml.inflated);
-    return true;
+    return ReadSucceeded();
 }
 
 // The chunk walk proper: the first recognised preset chunk decides.
-bool FindPresetText(WorkAllowance& work, std::span<const uint8_t> data, PresetText& xml) {
+ReadResult FindPresetText(WorkAllowance& work, std::span<const uint8_t> data, PresetText& xml) {
     const uint64_t size = data.size();
-    if (size < sizeof kPngSignature || std::memcmp(data.data(), kPngSignature, sizeof kPngSignature) != 0 ||
-        size < kSmallestPresetFile) {
-        return false;
-    }
+    if (size < sizeof kPngSignature || std::memcmp(data.data(), kPngSignature, sizeof kPngSignature) != 0)
+        return NotPreset("the file is not a png");
+    if (size < kSmallestPresetFile) return NotPreset("the png ends before its first chunk");
     uint64_t position = sizeof kPngSignature;
     for (;;) {
         // Here position + 12 <= size, so the length and type can be read.
         const uint64_t length = ReadBigEndian32(data, position);
-        if (length > size - position - kChunkOverhead) return false;
+        if (length > size - position - kChunkOverhead) return NotPreset("a png chunk is cut short");
         const char* type = reinterpret_cast<const char*>(data.data() + position + 4);
         const std::span<const uint8_t> chunk = data.subspan(size_t(position + 8), size_t(length));
         uint64_t nul = 0;
         if (std::memcmp(type, "tEXt", 4) == 0) {
             if (HasPresetKeyword(chunk, nul)) {
                 xml.text = TextOf(chunk.subspan(size_t(nul + 1)));
-                return true;
+                return ReadSucceeded();
             }
         } else if (std::memcmp(type, "iTXt", 4) == 0) {
             // Keyword, NUL, compression flag, method, language, NUL,
@@ -73,7 +77,7 @@ bool FindPresetText(WorkAllowance& work, std::span<const uint8_t> data, PresetTe
                 const std::span<const uint8_t> body = chunk.subspan(size_t(text));
                 if (!compressed) {
                     xml.text = TextOf(body);
-                    return true;
+                    return ReadSucceeded();
                 }
                 return InflatePresetText(work, body, xml);
             }
@@ -83,24 +87,26 @@ bool FindPresetText(WorkAllowance& work, std::span<const uint8_t> data, PresetTe
                 return InflatePresetText(work, chunk.subspan(size_t(nul + 2)), xml);
             }
         } else if (std::memcmp(type, "IEND", 4) == 0) {
-            return false;
+            return NoPresetChunk();
         }
         position += length + kChunkOverhead;
-        if (position > size || size - position < kChunkOverhead) return false;
+        if (position == size) return NoPresetChunk();
+        if (position > size || size - position < kChunkOverhead) return NotPreset("a png chunk is cut short");
     }
 }
 
 }  // namespace
 
-bool ExtractPresetXml(WorkAllowance& work, std::span<const uint8_t> data, PresetText& xml) {
+ReadResult ExtractPresetXml(WorkAllowance& work, std::span<const uint8_t> data, PresetText& xml) {
     PresetText text;
-    if (!FindPresetText(work, data, text)) return false;
+    if (ReadResult found = FindPresetText(work, data, text); !found) return found;
     // The mapping indexes the text in one scan; that reading is work of the
     // import too, so a bundle that names one huge text again and again stops
     // once the allowance is spent instead of keeping the host busy.
-    if (!ChargeImportWork(work, uint64_t(text.text.size()))) return false;
+    if (!ChargeImportWork(work, uint64_t(text.text.size())))
+        return NotPreset("the \"preset\" text is more than the import may read");
     xml = std::move(text);
-    return true;
+    return ReadSucceeded();
 }
 
 }  // namespace velmo

@@ -8,6 +8,7 @@
 
 #include "common/byte_buffer.h"
 #include "common/file_loading.h"
+#include "common/read_result.h"
 
 namespace velmo {
 
@@ -26,9 +27,10 @@ struct PresetText {
     PresetText& operator=(const PresetText&) = delete;
 };
 
-// True when a "preset" text chunk (tEXt, iTXt or zTXt) was found and its
-// text read; `xml` then holds exactly the text.  False otherwise, with
-// `xml` unchanged.  Inflating and indexing the text are charged to `work`.
-bool ExtractPresetXml(WorkAllowance& work, std::span<const uint8_t> data, PresetText& xml);
+// Succeeds when a "preset" text chunk (tEXt, iTXt or zTXt) was found and
+// its text read; `xml` then holds exactly the text.  Otherwise a format
+// error, "not a Krita preset: <why>", with `xml` unchanged.  Inflating and
+// indexing the text are charged to `work`.
+ReadResult ExtractPresetXml(WorkAllowance& work, std::span<const uint8_t> data, PresetText& xml);
 
 }  // namespace velmo

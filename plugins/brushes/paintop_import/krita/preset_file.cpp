@@ -15,9 +15,9 @@ namespace velmo {
 int32_t ImportPresetFile(ImportContext& context, std::string_view path, std::span<const uint8_t> bytes,
                          ImportResult& result, std::string& message) {
     PresetText xml;
-    if (!ExtractPresetXml(context.work, bytes, xml)) {
-        message = "not a Krita preset: no \"preset\" text chunk in the png";
-        return VELMO_ERR_FORMAT;
+    if (ReadResult read = ExtractPresetXml(context.work, bytes, xml); !read) {
+        message = std::move(read.message);
+        return read.status;
     }
     ResourceSource source(context);
     source.preset_text = &xml.text;
