@@ -139,9 +139,10 @@ inline constexpr uint32_t kMaxPropertyListReferenceBytes = 8;
 
 // What one archive or set list gives the mapping: its texts and curve
 // points in all (an object shared by many keys counts once per key), and
-// the steps taken to get them (a reference followed, a dictionary key
-// looked at).  A real archive gives a few KiB in a few thousand steps.  A curve point's text, "{x, y}", is
-// about 20 bytes; a longer one is no point.
+// the steps taken to get them (a reference followed, a dictionary key or
+// a curve point looked at).  A real archive gives a few KiB in a few
+// thousand steps.  A curve point's text, "{x, y}", is about 20 bytes; a
+// longer one is no point.
 inline constexpr uint64_t kMaxArchiveFlattenedBytes = 16777216;  // 16 MiB
 inline constexpr uint64_t kMaxArchiveSteps = 1048576;
 inline constexpr uint64_t kMaxCurvePointTextBytes = 256;

@@ -229,6 +229,16 @@ TEST(BrushArchive, ReferencesCurvesAndCeilings) {
              }
          },
          "more than " + std::to_string(kMaxArchiveSteps) + " steps"},
+        {"one curve whose last inline point does not read, named by many keys, passes the step ceiling",
+         [](PlistNode& a) {
+             std::vector<PlistNode> points = PointStrings(kMaxCurvePointsParsed - 1, "{0, 0}");
+             points.push_back(PlistString("{x, 0}"));
+             const PlistNode curve = Append(a, CurveObject(PlistArray(std::move(points))));
+             for (uint64_t i = 0; i <= kMaxArchiveSteps / kMaxCurvePointsParsed; ++i) {
+                 AddRootKey(a, "curve" + std::to_string(i), curve);
+             }
+         },
+         "more than " + std::to_string(kMaxArchiveSteps) + " steps"},
         {"one large object named by many keys passes the step ceiling",
          [](PlistNode& a) {
              PlistNode wide = PlistDictionary({});

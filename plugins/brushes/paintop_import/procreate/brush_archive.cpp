@@ -20,7 +20,7 @@ struct Archive {
     const PropertyList& list;
     const PlistObject& objects;
     ReadResult result;
-    uint64_t steps = 0;      // references followed and keys looked at so far
+    uint64_t steps = 0;      // references followed, keys and curve points looked at so far
     uint64_t flattened = 0;  // bytes of texts and points given so far
 
     bool Fail(std::string message) {
@@ -107,6 +107,9 @@ struct Archive {
             if (inner == nullptr || !Resolve(inner, points) || points == nullptr) return result.ok();
         }
         if (points->kind != PlistKind::Array || points->members.size() > kMaxCurvePointsParsed) return true;
+        // Every point looked at is a step, read or not: a curve whose last
+        // point does not read gives nothing, and many keys may name it.
+        if (!Step(points->members.size())) return false;
         ArchivedCurve read;
         read.reserve(points->members.size());
         for (const uint32_t member : points->members) {
