@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "codecs/image_decoders.h"
 #include "kpp_fixtures.h"
@@ -90,6 +91,73 @@ TEST(DecodePng, EveryLayoutKeepsItsChannelsAndGivesTheSameGrey) {
         EXPECT_EQ(tip.pixels, c.tip) << c.what;
         ASSERT_TRUE(DecodePatternImage(work, c.png, pattern)) << c.what;
         EXPECT_EQ(pattern.pixels, c.pattern) << c.what;
+    }
+}
+
+// A row of 37 pixels: two blocks of sixteen and five more, as the grey
+// conversions take them.  The one pixel that decides a rule (a colour among
+// greys, a transparent one among opaque) stands in the first block, the
+// second or the last five; every pixel must come out as its own rule says.
+TEST(DecodePng, LongRowsTurnGreyPixelForPixelWhereverTheDecidingPixelLies) {
+    WorkAllowance work;
+    constexpr int kWidth = 37;
+    auto png_of = [](uint8_t colour_type, const Bytes& row) {
+        const Bytes header = {0, 0, 0, kWidth, 0, 0, 0, 1, 8, colour_type, 0, 0, 0};
+        Bytes filtered(row.size() + 1, 0);
+        std::copy(row.begin(), row.end(), filtered.begin() + 1);
+        return fixtures::PngFile({{"IHDR", header}, {"IDAT", fixtures::ZlibCompress(filtered)}, {"IEND", {}}});
+    };
+    // The rules written out pixel by pixel: a tip in greys only is its
+    // darkness times its alpha, else its alpha when any pixel is less than
+    // opaque, else its darkness; a pattern is the luma.
+    auto rules = [](const std::vector<std::array<uint8_t, 4>>& rgba, Bytes& tip, Bytes& pattern) {
+        bool grey = true, transparent = false;
+        for (const auto& p : rgba) {
+            grey = grey && p[0] == p[1] && p[1] == p[2];
+            transparent = transparent || p[3] < 255;
+        }
+        tip.clear();
+        pattern.clear();
+        for (const auto& p : rgba) {
+            const uint32_t luma = (77u * p[0] + 150u * p[1] + 29u * p[2]) >> 8;
+            tip.push_back(grey ? uint8_t((255u - p[0]) * p[3] / 255u) : transparent ? p[3] : uint8_t(255u - luma));
+            pattern.push_back(uint8_t(luma));
+        }
+    };
+    for (const int odd : {3, 20, 34}) {
+        const struct {
+            const char* what;
+            uint8_t colour_type;
+            int channels;
+            bool colour_at_odd, transparent_at_odd;
+        } layouts[] = {
+            {"RGBA greys, one transparent", 6, 4, false, true},       {"RGBA greys, one colour", 6, 4, true, false},
+            {"RGBA greys, one transparent colour", 6, 4, true, true}, {"RGB greys, one colour", 2, 3, true, false},
+            {"grey and alpha, one transparent", 4, 2, false, true},
+        };
+        for (const auto& layout : layouts) {
+            std::vector<std::array<uint8_t, 4>> rgba;
+            Bytes row;
+            for (int i = 0; i < kWidth; ++i) {
+                const uint8_t v = uint8_t(7 * i);
+                std::array<uint8_t, 4> p = {v, v, v, 255};
+                if (i == odd && layout.colour_at_odd) p = {v, uint8_t(v + 90), uint8_t(v + 20), 255};
+                if (i == odd && layout.transparent_at_odd) p[3] = 40;
+                rgba.push_back(p);
+                if (layout.channels == 2) row.insert(row.end(), {p[0], p[3]});
+                if (layout.channels >= 3) row.insert(row.end(), p.begin(), p.begin() + 3);
+                if (layout.channels == 4) row.push_back(p[3]);
+            }
+            Bytes tip, pattern;
+            rules(rgba, tip, pattern);
+            const Bytes png = png_of(layout.colour_type, row);
+            GrayPlane tip_plane, pattern_plane;
+            ASSERT_TRUE(LoadTipImage(work, "t.png", png, tip_plane, nullptr, nullptr, TipCoverage::ColourAlpha))
+                << layout.what << " at " << odd;
+            EXPECT_EQ(tip_plane.pixels, tip) << layout.what << " at " << odd;
+            ASSERT_TRUE(DecodePatternImage(work, png, pattern_plane)) << layout.what << " at " << odd;
+            EXPECT_EQ(pattern_plane.pixels, pattern) << layout.what << " at " << odd;
+        }
     }
 }
 

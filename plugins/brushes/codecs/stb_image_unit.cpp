@@ -86,18 +86,26 @@ bool DecodePng(WorkAllowance& work, std::span<const uint8_t> bytes, DecodedPng& 
     return true;
 }
 
-bool AnyTransparent(const DecodedPng& image) {
-    if (image.channels != 2 && image.channels != 4) return false;
-    const size_t count = size_t(image.width) * size_t(image.height);
-    const size_t stride = size_t(image.channels);
-    const uint8_t* alpha = image.pixels.get() + stride - 1;
+namespace {
+
+template <int32_t kChannels>
+bool AnyTransparentOf(const uint8_t* pixels, size_t count) {
     constexpr size_t kAlphaBlock = 4096;
     for (size_t start = 0; start < count; start += kAlphaBlock) {
-        const size_t end = std::min(count, start + kAlphaBlock);
         uint8_t every_alpha = 255;
-        for (size_t i = start; i < end; ++i) every_alpha &= alpha[stride * i];
+        auto each = [&every_alpha](size_t, uint8_t, uint8_t, uint8_t, uint8_t a) { every_alpha &= a; };
+        detail::EachPixelOf<kChannels>(pixels + start * kChannels, std::min(count - start, kAlphaBlock), each);
         if (every_alpha != 255) return true;
     }
+    return false;
+}
+
+}  // namespace
+
+bool AnyTransparent(const DecodedPng& image) {
+    const size_t count = size_t(image.width) * size_t(image.height);
+    if (image.channels == 2) return AnyTransparentOf<2>(image.pixels.get(), count);
+    if (image.channels == 4) return AnyTransparentOf<4>(image.pixels.get(), count);
     return false;
 }
 

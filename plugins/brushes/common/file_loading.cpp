@@ -1,14 +1,14 @@
 #include "common/file_loading.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 namespace velmo {
 
 namespace {
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+struct HandleCloser {
+    FileHandle file;
+    ~HandleCloser() { CloseFileHandle(file); }
 };
 
 // The first read of a file in an import grows the allowance; a file read
@@ -77,21 +77,24 @@ bool ReadWholeFile(WorkAllowance& work, std::string_view utf8_path, ByteBuffer& 
 
 bool ReadFileStart(WorkAllowance& work, std::string_view utf8_path, uint64_t count, ByteBuffer& out,
                    uint64_t& file_size) {
-    std::unique_ptr<std::FILE, FileCloser> file(OpenFileForReading(utf8_path));
-    if (!file) return false;
+    // Read by positioned reads, without a stream: a file of a few bytes
+    // costs its open, two queries and one read.
+    const FileHandle file = OpenFileForPositionedReads(utf8_path);
+    if (file == kNoFile) return false;
+    const HandleCloser closer{file};
     std::optional<FileIdentity> identity;
-    if (FileIdentity known; work.grows && FileIdentityOf(file.get(), known)) identity = known;
+    if (FileIdentity known; work.grows && FileIdentityOfHandle(file, known)) identity = known;
     work.last_read = identity;
     if (identity && Holds(work.unreadable, *identity)) return false;
-    int64_t size = FileSizeOf(file.get());
+    const int64_t size = FileSizeOfHandle(file);
     if (size < 1 || uint64_t(size) > kMaxFileBytes) return false;
     GrantForFile(work, identity, uint64_t(size));
     const uint64_t wanted = std::min(uint64_t(size), count);
     if (!ChargeImportWork(work, wanted)) return false;
     out.resize(size_t(wanted));  // not zeroed; may throw std::bad_alloc, and the file still closes
-    size_t read = std::fread(out.data(), 1, out.size(), file.get());
+    const int64_t read = ReadFileAt(file, 0, out.data(), out.size());
     file_size = uint64_t(size);
-    return read == out.size();
+    return read == int64_t(out.size());
 }
 
 bool OpenFileSource(WorkAllowance& work, std::string_view utf8_path, uint64_t max_bytes, ByteSource& source) {

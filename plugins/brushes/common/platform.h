@@ -3,21 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmo {
-
-// Opens a regular file for binary reading by its UTF-8 path; null when it
-// does not open or is not a regular file (folders, pipes and devices are
-// refused, so nothing can block).  The caller closes it with fclose.
-std::FILE* OpenFileForReading(std::string_view utf8_path);
-
-// The file's size from a seek to its end, leaving the position at the
-// start; -1 when it cannot be told.
-int64_t FileSizeOf(std::FILE* file);
 
 // What tells one file from another however its path was spelt: the volume
 // and the file's number on it.
@@ -27,23 +17,23 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The identity of an open file; false when the system cannot tell it.
-bool FileIdentityOf(std::FILE* file, FileIdentity& identity);
-
 // A file opened for reads at given offsets, which never move a shared
 // position, so reads need no order.  kNoFile when none is open.
 using FileHandle = intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
-// Opens a regular file as OpenFileForReading does.  On Windows the file is
-// shared for reading, writing and deleting, so a program that holds it is
-// not blocked and does not block the import.
+// Opens a regular file by its UTF-8 path; kNoFile when it does not open or
+// is not a regular file (folders, pipes and devices are refused, so nothing
+// can block).  On Windows the file is shared for reading, writing and
+// deleting, so a program that holds it is not blocked and does not block
+// the import.
 FileHandle OpenFileForPositionedReads(std::string_view utf8_path);
 void CloseFileHandle(FileHandle file);
 
 // The open file's size now; -1 when it cannot be told.
 int64_t FileSizeOfHandle(FileHandle file);
 
+// The identity of an open file; false when the system cannot tell it.
 bool FileIdentityOfHandle(FileHandle file, FileIdentity& identity);
 
 // Reads `count` bytes at `offset` into `out`; the bytes read, fewer when

@@ -1,6 +1,8 @@
 // Photoshop brush files through the import slot: every version the reader
 // takes, raw and PackBits, 8 and 16 bits, the pattern modes, and every
 // message a file that cannot be used ends with.
+#include "paintop_import/photoshop/abr_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -350,6 +352,46 @@ TEST_F(AbrFile, EachBrushKeepingATipIsChargedToThePixelBudget) {
     }
     EXPECT_EQ(import.brush(16).params.has_tip, 0u);
     EXPECT_EQ(import.notes(16), "tip \"big\" left out: this file's images run past what one import holds");
+}
+
+// One row of PackBits as a tip holds it: the row's packed length, then the
+// packed bytes (n < 128: n + 1 bytes as they are; n > 128: the next byte
+// 257 - n times; 128: nothing).  A row unpacks to exactly its width or the
+// tip does not decode.
+TEST(AbrImageDecode, PackBitsRowsUnpackExactlyOrNotAtAll) {
+    const struct {
+        const char* what;
+        int64_t width;
+        uint32_t depth;
+        Bytes packed;
+        bool decodes;
+        Bytes pixels;
+    } cases[] = {
+        {"a run, then a literal", 5, 8, {0xFE, 7, 0x01, 8, 9}, true, {7, 7, 7, 8, 9}},
+        {"a 128 between them is nothing", 5, 8, {0xFE, 7, 0x80, 0x01, 8, 9}, true, {7, 7, 7, 8, 9}},
+        {"a run past the row", 5, 8, {0xFD, 7, 0x01, 8, 9}, false, {}},
+        {"a literal past the row", 5, 8, {0xFE, 7, 0x02, 8, 9, 10}, false, {}},
+        {"a literal the row does not hold", 5, 8, {0xFE, 7, 0x03, 8, 9}, false, {}},
+        {"a row short of the width", 5, 8, {0xFE, 7, 0x00, 8}, false, {}},
+        // 16-bit samples keep their high bytes: 12 12 | 34 56.
+        {"16 bits, split across a run and a literal", 2, 16, {0xFF, 0x12, 0x01, 0x34, 0x56}, true, {0x12, 0x34}},
+    };
+    for (const auto& c : cases) {
+        Bytes channel = {0, uint8_t(c.packed.size())};  // the one row's packed length
+        channel.insert(channel.end(), c.packed.begin(), c.packed.end());
+        AbrImage image;
+        image.width = c.width;
+        image.height = 1;
+        image.depth = c.depth;
+        image.compression = 1;
+        image.channels[0] = channel;
+        image.well_formed = true;
+        GrayPlane plane;
+        EXPECT_EQ(DecodeAbrImage(image, plane), c.decodes) << c.what;
+        if (c.decodes) {
+            EXPECT_EQ(plane.pixels, c.pixels) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -24,29 +24,6 @@ static std::string NativePath(std::string_view utf8) {
     return path;
 }
 
-std::FILE* OpenFileForReading(std::string_view utf8_path) {
-    const FileHandle fd = OpenFileForPositionedReads(utf8_path);
-    if (fd == kNoFile) return nullptr;
-    std::FILE* file = ::fdopen(int(fd), "rb");
-    if (file == nullptr) ::close(int(fd));
-    return file;
-}
-
-int64_t FileSizeOf(std::FILE* file) {
-    if (::fseeko(file, 0, SEEK_END) != 0) return -1;
-    int64_t size = int64_t(::ftello(file));
-    if (::fseeko(file, 0, SEEK_SET) != 0) return -1;
-    return size;
-}
-
-bool FileIdentityOf(std::FILE* file, FileIdentity& identity) {
-    struct stat info;
-    if (::fstat(::fileno(file), &info) != 0) return false;
-    identity.volume = uint64_t(info.st_dev);
-    identity.index = uint64_t(info.st_ino);
-    return true;
-}
-
 FileHandle OpenFileForPositionedReads(std::string_view utf8_path) {
     std::string path = NativePath(utf8_path);
     // Non-blocking, so that a pipe or device named by the path cannot hang

@@ -24,31 +24,6 @@ static std::wstring WidePath(std::string_view utf8) {
     return wide;
 }
 
-std::FILE* OpenFileForReading(std::string_view utf8_path) {
-    std::wstring wide = WidePath(utf8_path);
-    if (wide.empty()) return nullptr;
-    DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
-    return _wfopen(wide.c_str(), L"rb");
-}
-
-int64_t FileSizeOf(std::FILE* file) {
-    if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
-    int64_t size = _ftelli64(file);
-    if (_fseeki64(file, 0, SEEK_SET) != 0) return -1;
-    return size;
-}
-
-bool FileIdentityOf(std::FILE* file, FileIdentity& identity) {
-    const intptr_t handle = _get_osfhandle(_fileno(file));
-    if (handle == -1) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle), &info)) return false;
-    identity.volume = info.dwVolumeSerialNumber;
-    identity.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
-    return true;
-}
-
 FileHandle OpenFileForPositionedReads(std::string_view utf8_path) {
     std::wstring wide = WidePath(utf8_path);
     if (wide.empty()) return kNoFile;

@@ -157,14 +157,16 @@ static ReadResult LoadPngTip(WorkAllowance& work, std::string_view file_name, st
     uint8_t* out = grey.data();
     // A tip in greys only is its darkness times its alpha; a colour tip
     // with any transparency is its alpha, an opaque one its darkness.  A
-    // lightness tip with any transparency is its alpha.
-    const bool transparent = AnyTransparent(image);
-    if (coverage == TipCoverage::Alpha && transparent) {
+    // lightness tip with any transparency is its alpha.  Transparency is
+    // looked for only where it decides.
+    const bool lightness = coverage == TipCoverage::Alpha;
+    const bool lightness_transparent = lightness && AnyTransparent(image);
+    if (lightness_transparent) {
         ForEachRgba(image, [out](size_t i, uint8_t, uint8_t, uint8_t, uint8_t a) { out[i] = a; });
     } else if (AllGrey(image)) {
         ForEachRgba(image,
                     [out](size_t i, uint8_t r, uint8_t, uint8_t, uint8_t a) { out[i] = DarknessTimesAlpha(r, a); });
-    } else if (transparent) {
+    } else if (lightness ? lightness_transparent : AnyTransparent(image)) {
         ForEachRgba(image, [out](size_t i, uint8_t, uint8_t, uint8_t, uint8_t a) { out[i] = a; });
     } else {
         ForEachRgba(image, [out](size_t i, uint8_t r, uint8_t g, uint8_t b, uint8_t) {
