@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace velmo {
 namespace {
 
@@ -48,6 +52,25 @@ TEST(Paths, DecimalText) {
     EXPECT_EQ(DecimalText(12), "12");
     EXPECT_EQ(DecimalText(0), "0");
     EXPECT_EQ(DecimalText(-3), "-3");
+}
+
+// Photoshop names and property-list strings are UTF-16 big-endian.
+TEST(Paths, Utf16BigEndianToUtf8) {
+    struct Case {
+        std::vector<uint8_t> units;
+        std::string utf8;
+    } cases[] = {
+        {{0x00, 'A', 0x00, 'b'}, "Ab"},
+        {{0x30, 0x6B}, "\xE3\x81\xAB"},                  // U+306B, three bytes
+        {{0xD8, 0x3D, 0xDE, 0x00}, "\xF0\x9F\x98\x80"},  // a surrogate pair: U+1F600
+        {{0xD8, 0x3D, 0x00, 'x'},
+         "\xEF\xBF\xBD"
+         "x"},                                      // a high surrogate alone
+        {{0xDE, 0x00}, "\xEF\xBF\xBD"},             // a low surrogate alone
+        {{0x00, 'a', 0x00, 0x00, 0x00, 'b'}, "a"},  // stops at NUL
+        {{0x00, 'a', 0x00}, "a"},                   // an odd last byte is no unit
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf16BigEndianToUtf8(c.units), c.utf8);
 }
 
 }  // namespace

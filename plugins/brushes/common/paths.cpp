@@ -58,4 +58,24 @@ void AppendUtf8(std::string& out, uint32_t code_point) {
     }
 }
 
+std::string Utf16BigEndianToUtf8(std::span<const uint8_t> units) {
+    std::string out;
+    const size_t count = units.size() / 2;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t unit = uint32_t(units[2 * i]) << 8 | units[2 * i + 1];
+        if (unit == 0) break;
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < count) {
+            const uint32_t low = uint32_t(units[2 * i + 2]) << 8 | units[2 * i + 3];
+            if (low >= 0xDC00 && low < 0xE000) {
+                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        if (unit >= 0xD800 && unit < 0xE000) unit = 0xFFFD;
+        AppendUtf8(out, unit);
+    }
+    return out;
+}
+
 }  // namespace velmo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,9 @@ std::string DecimalText(int64_t value);
 // Appends one code point, at most U+10FFFF, as UTF-8; the caller has
 // already refused what it will not write.
 void AppendUtf8(std::string& out, uint32_t code_point);
+
+// UTF-16 big-endian units to UTF-8; unpaired surrogates become U+FFFD, and
+// the text stops at its first NUL.
+std::string Utf16BigEndianToUtf8(std::span<const uint8_t> units);
 
 }  // namespace velmo

@@ -57,8 +57,4 @@ bool FlagItem(const DescriptorValue& object, std::string_view key);
 // A text or enum item's text, or empty.
 std::string_view TextItem(const DescriptorValue& object, std::string_view key);
 
-// UTF-16 big-endian units to UTF-8; unpaired surrogates become U+FFFD, and
-// the text stops at its first NUL.
-std::string Utf16BigEndianToUtf8(std::span<const uint8_t> units);
-
 }  // namespace velmo

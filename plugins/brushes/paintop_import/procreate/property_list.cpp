@@ -8,7 +8,6 @@
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/xml_entities.h"
-#include "paintop_import/photoshop/abr_descriptor.h"
 
 namespace velmo {
 
