@@ -20,6 +20,7 @@
 
 #include "bmp_fixtures.h"
 #include "codecs/zip_reader.h"
+#include "fixtures.h"
 #include "hostile_fixtures.h"
 #include "kpp_fixtures.h"
 #include "paintop_import/krita/preset_container.h"
@@ -44,11 +45,6 @@ void Seed(const std::string& target, const std::string& name, const Bytes& bytes
     if (selector >= 0) file.put(char(selector));
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     ++g_written;
-}
-
-Bytes Slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), {});
 }
 
 std::string ExtensionOf(const std::string& name) { return name.substr(name.rfind('.') + 1); }
@@ -172,16 +168,16 @@ void PlistSeeds() {
 void ProcreateSeeds(const fs::path& root) {
     for (const char* extension : {"brush", "brushset"}) {
         for (const fs::path& path : Files(root, {extension})) {
-            Seed("fuzz_import_paintop", "procreate_" + path.filename().string(), Slurp(path),
+            Seed("fuzz_import_paintop", "procreate_" + path.filename().string(), fixtures::FileBytes(path),
                  PaintopSelector(extension));
         }
     }
     int index = 0;
     for (const fs::path& path : Files(root, {"archive"})) {
-        Seed("fuzz_procreate_archive", "real" + std::to_string(index++), Slurp(path));
+        Seed("fuzz_procreate_archive", "real" + std::to_string(index++), fixtures::FileBytes(path));
     }
     for (const fs::path& path : Files(root, {"brush"})) {
-        const Bytes file = Slurp(path);
+        const Bytes file = fixtures::FileBytes(path);
         velmo::WorkAllowance work;
         std::vector<velmo::ZipEntry> entries;
         if (!velmo::ReadZipDirectory(work, file, entries)) continue;
@@ -198,13 +194,13 @@ void RealSeeds(const fs::path& gimp, const fs::path& krita) {
     for (const fs::path& path : Files(gimp, {"gbr", "gih"})) {
         const std::string extension = path.extension().string().substr(1);
         const std::string name = "gimp_" + path.filename().string();
-        const Bytes bytes = Slurp(path);
+        const Bytes bytes = fixtures::FileBytes(path);
         Seed("fuzz_tip_image", name, bytes, extension == "gbr" ? 0 : 1);
         Seed("fuzz_import_paintop", name, bytes, PaintopSelector(extension));
     }
     for (const fs::path& path : Files(gimp, {"vbr"})) {
         const std::string name = "gimp_" + path.filename().string();
-        const Bytes bytes = Slurp(path);
+        const Bytes bytes = fixtures::FileBytes(path);
         Seed("fuzz_parametric_brush", name, bytes);
         Seed("fuzz_import_paintop", name, bytes, PaintopSelector("vbr"));
     }
@@ -212,14 +208,15 @@ void RealSeeds(const fs::path& gimp, const fs::path& krita) {
     // tips (the installed bundles are too large to mutate quickly).
     std::vector<fixtures::ZipMember> members = {{"mimetype", fixtures::BytesOf("application/x-krita-resourcebundle")}};
     for (const fs::path& path : Files(krita / "paintoppresets", {"kpp"})) {
-        const Bytes bytes = Slurp(path);
+        const Bytes bytes = fixtures::FileBytes(path);
         Seed("fuzz_preset_container", path.filename().string(), bytes);
         Seed("fuzz_import_paintop", path.filename().string(), bytes, 0);
         PresetTextSeed(path.filename().string(), bytes);
         if (bytes.size() < 4096) members.push_back({"paintoppresets/" + path.filename().string(), bytes, true});
     }
     for (const fs::path& path : Files(gimp, {"gbr"})) {
-        if (fs::file_size(path) < 4096) members.push_back({"brushes/" + path.filename().string(), Slurp(path)});
+        if (fs::file_size(path) < 4096)
+            members.push_back({"brushes/" + path.filename().string(), fixtures::FileBytes(path)});
     }
     if (members.size() > 1) {
         const Bytes bundle = fixtures::ZipArchive(members);
@@ -227,18 +224,18 @@ void RealSeeds(const fs::path& gimp, const fs::path& krita) {
         Seed("fuzz_import_paintop", "real.bundle", bundle, 1);
     }
     for (const fs::path& path : Files(krita / "paintoppresets", {"myb"})) {
-        const Bytes bytes = Slurp(path);
+        const Bytes bytes = fixtures::FileBytes(path);
         Seed("fuzz_mypaint_brush", "krita_" + path.filename().string(), bytes);
         Seed("fuzz_import_paintop", "krita_" + path.filename().string(), bytes, PaintopSelector("myb"));
     }
     for (const fs::path& path : Files(krita / "patterns", {"png", "pat"})) {
         if (fs::file_size(path) > kMaxSeedBytes / 4) continue;
-        Seed("fuzz_tip_image", "pattern_" + path.filename().string(), Slurp(path), 3);
+        Seed("fuzz_tip_image", "pattern_" + path.filename().string(), fixtures::FileBytes(path), 3);
     }
     for (const fs::path& path : Files(krita / "brushes", {"gbr", "gih", "png"})) {
         const std::string extension = path.extension().string().substr(1);
         const int selector = extension == "gbr" ? 0 : extension == "gih" ? 1 : 2;
-        Seed("fuzz_tip_image", "krita_" + path.filename().string(), Slurp(path), selector);
+        Seed("fuzz_tip_image", "krita_" + path.filename().string(), fixtures::FileBytes(path), selector);
     }
 }
 
@@ -267,7 +264,7 @@ int ToolparamSelector(const fs::path& path) {
 void MyPaintSeeds(const fs::path& root) {
     for (const fs::path& path : Files(root, {"myb"})) {
         const std::string name = "mypaint_" + path.parent_path().filename().string() + "_" + path.filename().string();
-        Seed("fuzz_mypaint_brush", name, Slurp(path));
+        Seed("fuzz_mypaint_brush", name, fixtures::FileBytes(path));
     }
 }
 
@@ -275,7 +272,7 @@ void MyPaintSeeds(const fs::path& root) {
 void AbrSeeds(const fs::path& root) {
     for (const fs::path& path : Files(root, {"abr"})) {
         const std::string name = "abr_" + path.filename().string();
-        const Bytes bytes = Slurp(path);
+        const Bytes bytes = fixtures::FileBytes(path);
         Seed("fuzz_abr", name, bytes);
         Seed("fuzz_import_paintop", name, bytes, PaintopSelector("abr"));
     }
@@ -290,7 +287,7 @@ void TreeSeeds(const fs::path& tree) {
         std::string extension = path.extension().string();
         for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
         const std::string name = "tree" + std::to_string(index++) + extension;
-        const Bytes bytes = Slurp(path);
+        const Bytes bytes = fixtures::FileBytes(path);
         const int paintop = extension.empty() ? -1 : PaintopSelector(extension.substr(1));
         if (paintop >= 0) {
             Seed("fuzz_import_paintop", name, bytes, paintop);

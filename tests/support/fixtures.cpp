@@ -1,12 +1,18 @@
 #include "fixtures.h"
 
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
 namespace fixtures {
 
 Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes FileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), {});
+}
 
 void AppendBigEndian32(Bytes& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));

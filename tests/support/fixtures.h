@@ -42,6 +42,8 @@ std::string PresetSetting(const std::string& xml, const std::string& key, const 
 
 // ---- bytes and files ----------------------------------------------------
 Bytes BytesOf(const std::string& text);
+// The whole file at `path`; empty when it does not open.
+Bytes FileBytes(const std::filesystem::path& path);
 void AppendBigEndian32(Bytes& out, uint32_t value);
 void AppendLittleEndian16(Bytes& out, uint16_t value);
 void AppendLittleEndian32(Bytes& out, uint32_t value);

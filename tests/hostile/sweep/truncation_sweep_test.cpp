@@ -16,6 +16,7 @@
 #include <iterator>
 #include <set>
 
+#include "fixtures.h"
 #include "hostile_fixtures.h"
 #include "plugin_loader.h"
 #include "sai_tree.h"
@@ -137,11 +138,6 @@ void Sweep(const LoadedPlugin& plugin, const std::string& path, const Bytes& byt
     ::close(fd);
 }
 
-Bytes Slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), {});
-}
-
 std::vector<fs::path> RealFiles(const fs::path& root, const std::set<std::string>& extensions) {
     std::vector<fs::path> found;
     if (!fs::exists(root)) return found;
@@ -199,7 +195,7 @@ TEST(TruncationSweep, FixtureTree) {
         for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
         const bool for_paintop = paintop.count(extension) > 0;
         if (!for_paintop && toolparam.count(extension) == 0) continue;
-        Sweep(for_paintop ? Paintop() : Toolparam(), file.string(), Slurp(file), figures);
+        Sweep(for_paintop ? Paintop() : Toolparam(), file.string(), fixtures::FileBytes(file), figures);
     }
     std::printf("%zu files, %llu imports\n", files.size(), (unsigned long long)figures.imports);
 }
@@ -209,7 +205,7 @@ void SweepRealFiles(const std::vector<fs::path>& files) {
     fixtures::TempDir dir;
     SweepFigures figures;
     for (const fs::path& file : files) {
-        const Bytes bytes = Slurp(file);
+        const Bytes bytes = fixtures::FileBytes(file);
         Sweep(Paintop(), dir.Write(file.filename().string(), bytes), bytes, figures);
     }
     std::printf("%zu files, %llu imports\n", files.size(), (unsigned long long)figures.imports);

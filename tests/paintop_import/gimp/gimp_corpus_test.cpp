@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "common/plugin_frame.h"
+#include "fixtures.h"
 #include "slot_import.h"
 
 namespace velmo {
@@ -17,11 +18,6 @@ namespace {
 
 uint32_t BigEndian32At(const std::vector<uint8_t>& bytes, size_t at) {
     return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
-}
-
-std::vector<uint8_t> Slurp(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
 // Where the first tip's header starts: a hose has two text lines first.
@@ -40,7 +36,7 @@ TEST(GimpCorpus, EveryBrushAndHoseImports) {
         std::string extension = item.path().extension().string();
         if (extension != ".gbr" && extension != ".gih") continue;
         std::string path = item.path().string();
-        std::vector<uint8_t> bytes = Slurp(item.path());
+        std::vector<uint8_t> bytes = fixtures::FileBytes(item.path());
         const bool hose = extension == ".gih";
         const size_t tip = FirstTipOffset(bytes, hose);
         ASSERT_GE(bytes.size(), tip + 20) << path;

@@ -24,11 +24,6 @@ namespace {
 
 using fixtures::g_log;
 
-std::vector<uint8_t> Slurp(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
-
 uint32_t BigEndian32At(std::span<const uint8_t> bytes, size_t at) {
     return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
 }
@@ -169,7 +164,7 @@ TEST_F(BundleCorpus, EveryMemberUnpacksToItsSize) {
     // About a quarter of these Deflate streams end exactly with their bytes.
     for (const auto& item : std::filesystem::directory_iterator(root_)) {
         if (item.path().extension() != ".bundle") continue;
-        const std::vector<uint8_t> archive = Slurp(item.path());
+        const std::vector<uint8_t> archive = fixtures::FileBytes(item.path());
         std::vector<ZipEntry> entries;
         ASSERT_TRUE(ReadZipDirectory(work, archive, entries)) << item.path();
         EXPECT_FALSE(entries.empty()) << item.path();
@@ -195,7 +190,7 @@ TEST_F(BundleCorpus, EveryReadablePresetBecomesABrushWithItsTipAndPattern) {
     };
     for (const auto& [file, textured_expected, by_last_name_expected] : bundles) {
         const std::filesystem::path path = root_ / file;
-        const std::vector<uint8_t> archive = Slurp(path);
+        const std::vector<uint8_t> archive = fixtures::FileBytes(path);
         std::vector<ZipEntry> entries;
         ASSERT_TRUE(ReadZipDirectory(work, archive, entries)) << file;
 
@@ -293,7 +288,7 @@ TEST_F(BundleCorpus, ScatterOnlyWhereItsSwitchIsOn) {
     int presets = 0, switched_on = 0;
     for (const auto& item : std::filesystem::directory_iterator(root_)) {
         if (item.path().extension() != ".bundle") continue;
-        const std::vector<uint8_t> archive = Slurp(item.path());
+        const std::vector<uint8_t> archive = fixtures::FileBytes(item.path());
         std::vector<ZipEntry> entries;
         ASSERT_TRUE(ReadZipDirectory(work, archive, entries)) << item.path();
         const BundlePresets walked = WalkPresets(archive, entries);

@@ -37,11 +37,6 @@ struct Preset {
     ImportedBrush brush;
 };
 
-std::vector<uint8_t> Slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
-
 bool Flag(const std::string& xml, const std::string& key, bool fallback) {
     const std::string value = fixtures::PresetSetting(xml, key, fallback ? "true" : "false");
     return value == "true" || value == "1";
@@ -194,7 +189,7 @@ std::vector<Preset> InstalledPresets() {
     for (const fs::path& file : files) {
         VelmoImportHandle handle = nullptr;
         if (ImportFileSlot(file.string().c_str(), &handle) != VELMO_OK) continue;  // a bundle without presets
-        const std::vector<uint8_t> bytes = Slurp(file);
+        const std::vector<uint8_t> bytes = fixtures::FileBytes(file);
         if (file.extension() == ".kpp") {
             PresetText text;
             EXPECT_TRUE(ExtractPresetXml(work, bytes, text)) << file;

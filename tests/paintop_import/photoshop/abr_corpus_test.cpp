@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/plugin_frame.h"
+#include "fixtures.h"
 #include "slot_import.h"
 
 namespace velmo {
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 const fs::path kCorpus = VELMO_ABR_CORPUS;
-
-Bytes Slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), {});
-}
 
 uint32_t Big(const Bytes& b, size_t at, int width) {
     uint32_t value = 0;
@@ -142,7 +138,7 @@ TEST(AbrCorpus, DynamicsAndNotesOfTheRichPresets) {
 
 TEST(AbrCorpus, TipsAndPatternsArePixelExact) {
     if (!fs::exists(kCorpus / "special.abr")) GTEST_SKIP() << "the shared .abr files are not at " << kCorpus;
-    const Bytes rich = Slurp(kCorpus / "sample-and-pattern.abr");
+    const Bytes rich = fixtures::FileBytes(kCorpus / "sample-and-pattern.abr");
     const Plane tip = FirstSampledTip(rich);
     fixtures::SlotImport import((kCorpus / "sample-and-pattern.abr").string());
     ASSERT_EQ(import.status, VELMO_OK) << import.message;
@@ -155,7 +151,7 @@ TEST(AbrCorpus, TipsAndPatternsArePixelExact) {
     // name (count + UTF-16), Pascal ID, then the channel list: version,
     // length, bounds, slot count; the first slot's written flag, length,
     // and 23 bytes of channel header before the pixels.
-    const Bytes special = Slurp(kCorpus / "special.abr");
+    const Bytes special = fixtures::FileBytes(kCorpus / "special.abr");
     size_t at = 740 + 12 + 4 + 4 + 4 + 2 + 2;
     at += 4 + 2 * size_t(Big(special, at, 4));
     at += 1 + special.at(at);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codecs/zip_reader.h"
+#include "fixtures.h"
 #include "paintop_import/procreate/brush_archive.h"
 
 namespace velmo {
@@ -22,15 +23,10 @@ using Bytes = std::vector<uint8_t>;
 
 const fs::path kCorpus = VELMO_PROCREATE_CORPUS;
 
-Bytes Slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), {});
-}
-
 // The archive of a real brush: a ZIP's Brush.archive, or the file itself.
 bool ArchiveBytes(const fs::path& path, bool zipped, Bytes& out) {
     WorkAllowance work;
-    const Bytes file = Slurp(path);
+    const Bytes file = fixtures::FileBytes(path);
     if (!zipped) {
         out = file;
         return !out.empty();

@@ -21,11 +21,6 @@ using ::fixtures::Bytes;
 
 const fs::path kCorpus = VELMO_PROCREATE_CORPUS;
 
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 struct Expected {
     const char* name;
     uint32_t kind;
@@ -93,10 +88,10 @@ TEST(ProcreateCorpus, GeologicTemplateZipped) {
     if (!fs::exists(folder / "Brush.archive")) GTEST_SKIP() << "the shared Procreate files are not at " << kCorpus;
     // The folder as Procreate zips it: the archive, the grain and the
     // thumbnail, Deflate-packed.
-    const Bytes brush =
-        ::fixtures::ZipArchive({{"Brush.archive", ReadFile(folder / "Brush.archive"), true},
-                                {"Grain.png", ReadFile(folder / "Grain.png"), true},
-                                {"QuickLook/Thumbnail.png", ReadFile(folder / "QuickLook" / "Thumbnail.png"), true}});
+    const Bytes brush = ::fixtures::ZipArchive(
+        {{"Brush.archive", fixtures::FileBytes(folder / "Brush.archive"), true},
+         {"Grain.png", fixtures::FileBytes(folder / "Grain.png"), true},
+         {"QuickLook/Thumbnail.png", fixtures::FileBytes(folder / "QuickLook" / "Thumbnail.png"), true}});
     ::fixtures::TempDir dir;
     ::fixtures::SlotImport import(dir.Write("geologic.brush", brush));
     ASSERT_EQ(import.status, VELMO_OK) << import.message;
