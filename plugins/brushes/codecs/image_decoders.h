@@ -40,6 +40,11 @@ struct DecodedPng {
 // memory.
 bool DecodePng(WorkAllowance& work, std::span<const uint8_t> bytes, DecodedPng& out);
 
+// The sides a PNG's header chunk states, read without decoding, so that a
+// caller can refuse an image before the decoder allocates for it.  False
+// when the bytes do not begin with a header chunk.
+bool ReadPngSides(std::span<const uint8_t> png, uint32_t& width, uint32_t& height);
+
 namespace detail {
 
 template <int32_t kChannels, typename Each>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 #include <numbers>
 #include <optional>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "codecs/image_decoders.h"
-#include "common/byte_order.h"
 #include "common/import_limits.h"
 #include "common/plane_operations.h"
 
@@ -377,12 +375,7 @@ void MapProcreateBrush(const ArchivedBrush& archive, ProcreateBrushFiles&& files
 void DecodeBrushImage(WorkAllowance& work, std::span<const uint8_t> png, ReadBudget& budget, BrushImage& image) {
     image.plane.clear();
     image.state = BrushImageState::Unreadable;
-    // The sides from the header chunk, which a PNG holds first: 8 bytes of
-    // signature, the chunk's length and type, then width and height.
-    constexpr size_t kWidthAt = 16;
-    if (png.size() >= kWidthAt + 8 && std::memcmp(png.data() + 12, "IHDR", 4) == 0) {
-        const uint32_t width = ReadBigEndian32(png, kWidthAt);
-        const uint32_t height = ReadBigEndian32(png, kWidthAt + 4);
+    if (uint32_t width = 0, height = 0; ReadPngSides(png, width, height)) {
         if (width > kMaxTipSide || height > kMaxTipSide) {
             image.state = BrushImageState::TooLarge;
             return;
