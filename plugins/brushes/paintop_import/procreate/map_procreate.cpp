@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "codecs/image_decoders.h"
+#include "common/brush_record.h"
 #include "common/import_limits.h"
+#include "common/paths.h"
 #include "common/plane_operations.h"
 
 namespace velmo {
@@ -211,10 +213,10 @@ std::string ImageProblem(const BrushImage& image, std::string_view what, std::st
         case BrushImageState::Unreadable:
             return name + " could not be read: " + std::string(stand_in);
         case BrushImageState::TooLarge:
-            return name + " is larger than " + std::to_string(kMaxTipSide) + " by " + std::to_string(kMaxTipSide) +
+            return name + " is larger than " + DecimalText(kMaxTipSide) + " by " + DecimalText(kMaxTipSide) +
                    " pixels: " + std::string(stand_in);
         case BrushImageState::OverBudget:
-            return std::string(what) + " \"" + name + "\" left out: this file's images run past what one import holds";
+            return ImagesRunOutNote(what, name);
         default:
             return {};
     }
