@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/paths.h"
+
 namespace velmo {
 
 void ResetBrushParams(VelmoBrushParams& p) {
@@ -31,6 +33,11 @@ void ResetBrushParams(VelmoBrushParams& p) {
 static std::string_view FieldText(const char* field, size_t capacity) {
     const void* nul = std::memchr(field, 0, capacity);
     return {field, nul ? size_t(static_cast<const char*>(nul) - field) : capacity};
+}
+
+std::string CutAtLimitNote(std::string_view whole, uint64_t limit, std::string_view items) {
+    return std::string(whole) + " goes on past " + DecimalText(int64_t(limit)) + " " + std::string(items) +
+           "; the rest were left out";
 }
 
 std::string ImagesRunOutNote(std::string_view what, std::string_view name) {

@@ -51,6 +51,10 @@ void AddNote(VelmoBrushParams& params, std::string_view note);
 // pixel budget had no room left for.
 std::string ImagesRunOutNote(std::string_view what, std::string_view name);
 
+// The note on the last brush when `whole` ("the bundle") held more `items`
+// ("presets") than `limit`, the most one import takes.
+std::string CutAtLimitNote(std::string_view whole, uint64_t limit, std::string_view items);
+
 // Stores `name` into the 128-byte name field: at most 127 bytes, cut at a
 // byte count, always NUL-terminated.
 void StoreName(VelmoBrushParams& params, std::string_view name);

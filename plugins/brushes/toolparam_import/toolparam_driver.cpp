@@ -44,7 +44,7 @@ int32_t ImportToolFile(ImportContext& context, std::string_view path, ImportResu
     // The reader stops at its cap without saying whether more followed, so
     // a full document is taken to have been cut.
     if (document.entries.size() >= kMaxIniEntries) {
-        AddNote(brush.params, "the file goes on past " + DecimalText(kMaxIniEntries) + " keys; the rest were left out");
+        AddNote(brush.params, CutAtLimitNote("the file", kMaxIniEntries, "keys"));
     }
     result.brushes.push_back(std::move(brush));
     return VELMO_OK;
@@ -93,7 +93,7 @@ int32_t ImportList(ImportContext& context, std::string_view path, ImportResult& 
                               " more in this list were left out: its images run past what one import holds");
         }
         if (entries.size() >= kMaxListEntries) {
-            AddNote(last, "the list goes on past " + DecimalText(kMaxListEntries) + " lines; the rest were left out");
+            AddNote(last, CutAtLimitNote("the list", kMaxListEntries, "lines"));
         }
         return VELMO_OK;
     }

@@ -102,8 +102,7 @@ int32_t ImportBundle(ImportContext& context, std::string_view path, ByteSource&&
         result.brushes.push_back(std::move(brush));
         ++appended;
         if (appended == kMaxBundlePresets) {
-            AddNote(result.brushes.back().params,
-                    "the bundle goes on past " + DecimalText(kMaxBundlePresets) + " presets; the rest were left out");
+            AddNote(result.brushes.back().params, CutAtLimitNote("the bundle", kMaxBundlePresets, "presets"));
             break;
         }
     }

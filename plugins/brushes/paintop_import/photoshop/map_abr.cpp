@@ -357,8 +357,7 @@ void MapAbrFile(ImportContext& context, const AbrFile& file, std::string_view st
     auto next_name = [&] { return std::string(stem) + " " + DecimalText(int64_t(brushes.size()) + 1); };
     auto full = [&] {
         if (brushes.size() < kMaxAbrPresets) return false;
-        AddNote(brushes.back().params,
-                "the file goes on past " + DecimalText(kMaxAbrPresets) + " brushes; the rest were left out");
+        AddNote(brushes.back().params, CutAtLimitNote("the file", kMaxAbrPresets, "brushes"));
         return true;
     };
     if (file.has_presets) {

@@ -128,8 +128,7 @@ ReadResult ImportProcreateBrushSet(ImportContext& context, std::string_view path
         }
         result.brushes.push_back(std::move(brush));
         if (++appended == kMaxProcreateBrushes) {
-            AddNote(result.brushes.back().params, "the brush set goes on past " + std::to_string(kMaxProcreateBrushes) +
-                                                      " brushes; the rest were left out");
+            AddNote(result.brushes.back().params, CutAtLimitNote("the brush set", kMaxProcreateBrushes, "brushes"));
             break;
         }
     }
