@@ -16,6 +16,13 @@
 //   bundle_bench --floor-sparse BUNDLE [COUNT]
 //                                       the same for a bundle read where its
 //                                       directory and named members lie
+//
+// With --resident first, the resident memory is also read after every file
+// (its import not yet released, the floor's planes still kept), split into
+// the process's own pages (heap, stack, anonymous maps) and the pages of
+// mapped files (program and library code and tables).  The peak of all
+// resident memory cannot say which of the two grew; the reads cost time, so
+// only runs that ask for them make them.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -54,6 +61,37 @@ double WarmMedian(std::vector<double> seconds) {
 }
 
 double MiB(uint64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// The largest resident memory seen after a file, of each kind, in bytes.
+struct ResidentSplit {
+    bool sampling = false;
+    uint64_t anonymous = 0;
+    uint64_t file_backed = 0;
+};
+
+// Reads RssAnon and RssFile from /proc/self/status (kilobytes) and keeps
+// the largest of each.
+void SampleResident(ResidentSplit& split) {
+    if (!split.sampling) return;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return;
+    char line[256];
+    unsigned long long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "RssAnon: %llu", &kilobytes) == 1) {
+            split.anonymous = std::max<uint64_t>(split.anonymous, kilobytes * 1024);
+        } else if (std::sscanf(line, "RssFile: %llu", &kilobytes) == 1) {
+            split.file_backed = std::max<uint64_t>(split.file_backed, kilobytes * 1024);
+        }
+    }
+    std::fclose(status);
+}
+
+void PrintResident(const ResidentSplit& split) {
+    if (!split.sampling) return;
+    std::printf("resident after a file, at its largest: own pages %.2f MiB, mapped files %.2f MiB\n",
+                MiB(split.anonymous), MiB(split.file_backed));
+}
 
 // Grey bytes the result keeps: width * height of every tip and texture.
 uint64_t KeptPlaneBytes(const VelmoBrushImportTable* table, VelmoImportHandle handle) {
@@ -94,7 +132,7 @@ std::vector<std::string> FilesOf(const std::string& path, const std::string& ext
 }
 
 // Times the floor of the import, as main times the import itself.
-int RunFloorTimes(const std::string& path, int count, bool sparse) {
+int RunFloorTimes(const std::string& path, int count, bool sparse, ResidentSplit& resident) {
     const std::vector<std::string> files = FilesOf(path, "kpp;bundle;myb;abr;bmp;brushset;brush");
     std::vector<double> seconds, cpu_seconds;
     int presets = 0, images = 0;
@@ -110,6 +148,7 @@ int RunFloorTimes(const std::string& path, int count, bool sparse) {
             }
             presets += file_presets;
             images += file_images;
+            SampleResident(resident);
         }
         cpu_seconds.push_back(ProcessCpuSeconds() - cpu_start);
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -121,18 +160,26 @@ int RunFloorTimes(const std::string& path, int count, bool sparse) {
     std::printf("wall time per floor run: min %.1f ms, median %.1f ms over %d runs\n", seconds.front() * 1000.0,
                 seconds[seconds.size() / 2] * 1000.0, count);
     std::printf("peak resident %.2f MiB\n", MiB(PeakResidentBytes()));
+    PrintResident(resident);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    ResidentSplit resident;
+    if (argc > 1 && std::string(argv[1]) == "--resident") {
+        resident.sampling = true;
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
     if (argc > 2 && (std::string(argv[1]) == "--floor" || std::string(argv[1]) == "--floor-sparse")) {
         return RunFloorTimes(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5,
-                             std::string(argv[1]) == "--floor-sparse");
+                             std::string(argv[1]) == "--floor-sparse", resident);
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE|FOLDER [COUNT [PLUGIN]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--resident] FILE|FOLDER [COUNT [PLUGIN]]\n", argv[0]);
         return 2;
     }
     const std::string path = argv[1];
@@ -176,6 +223,7 @@ int main(int argc, char** argv) {
             const uint64_t kept = KeptPlaneBytes(plugin.table, handle);
             planes += kept;
             most_planes = std::max(most_planes, kept);
+            SampleResident(resident);
             plugin.table->release(handle);
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -197,5 +245,6 @@ int main(int argc, char** argv) {
     std::printf("largest file %.2f MiB, kept planes %.2f MiB\n", MiB(file_bytes), MiB(planes));
     std::printf("peak resident %.2f MiB (%.2f MiB before the first import); allowed %.2f MiB: %s\n", MiB(peak),
                 MiB(baseline), MiB(allowed), peak <= allowed ? "within" : "OVER");
+    PrintResident(resident);
     return peak <= allowed ? 0 : 3;
 }
