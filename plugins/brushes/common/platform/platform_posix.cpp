@@ -16,7 +16,10 @@
 namespace velmo {
 
 // The host's paths may use '\\' between folders; POSIX knows only '/'.
+// A path with a NUL inside names something else to the system (the part
+// before it), so it becomes the empty path, which opens nothing.
 static std::string NativePath(std::string_view utf8) {
+    if (utf8.find('\0') != std::string_view::npos) return std::string();
     std::string path(utf8);
     for (char& c : path) {
         if (c == '\\') c = '/';

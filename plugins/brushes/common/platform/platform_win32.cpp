@@ -15,11 +15,16 @@ namespace velmo {
 // UTF-8 to UTF-16 with its terminating NUL; a path that does not convert
 // becomes the empty name, which opens nothing.
 static std::wstring WidePath(std::string_view utf8) {
+    // A NUL inside would end the path early, and a byte that is not UTF-8
+    // would become U+FFFD: either way another file's name.
+    if (utf8.find('\0') != std::string_view::npos) return std::wstring();
     std::string text(utf8);  // NUL-terminated copy
-    int units = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0);
     if (units < 1) return std::wstring();
     std::wstring wide(size_t(units), L'\0');
-    if (MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), units) < 1) return std::wstring();
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, wide.data(), units) < 1) {
+        return std::wstring();
+    }
     wide.resize(wcslen(wide.c_str()));
     return wide;
 }
