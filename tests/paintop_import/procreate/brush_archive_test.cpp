@@ -293,6 +293,14 @@ TEST(BrushArchive, WhatIsNoArchive) {
         {"a set's list, not an archive", fixtures::MakeBrushSetPlist("Set", {"A"}, PlistForm::Binary),
          "not a keyed archive"},
         {"an empty file", {}, "not a property list"},
+        {"a root UID of all 64 bits is told unsigned",
+         [] {
+             // Binary only: XML's CF$UID holds a signed integer.
+             PlistNode archive = fixtures::BrushArchiveNode({});
+             archive.items[2].items[0] = fixtures::PlistUid(UINT64_MAX);
+             return fixtures::WritePlist(archive, PlistForm::Binary);
+         }(),
+         "refers to object 18446744073709551615 of"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -197,6 +197,12 @@ TEST(PropertyList, BinaryListsPutTogetherByHand) {
              return BinaryPlistOfObjects({{0xA1, 1}}, 0);
          },
          "refers to object 1 of 1"},
+        {"an 8-byte reference past the objects is told unsigned",
+         [] {
+             // One array of one reference, all 64 bits set.
+             return BinaryPlistOfObjects({{0xA1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}, 0, 1, 8);
+         },
+         "refers to object 18446744073709551615 of 1"},
         {"a string that runs into the offset table",
          [] {
              return Single({0x55, 'a', 'b'});

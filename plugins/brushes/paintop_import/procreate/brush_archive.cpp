@@ -5,14 +5,14 @@
 
 #include "common/import_limits.h"
 #include "common/number_text.h"
-#include "common/paths.h"
 #include "paintop_import/procreate/property_list.h"
 
 namespace velmo {
 
 namespace {
 
-std::string Number(uint64_t value) { return DecimalText(int64_t(value)); }
+// UIDs may use all 64 bits.
+std::string Number(uint64_t value) { return std::to_string(value); }
 
 // A keyed archive: the list, and its "$objects" array, which the archive's
 // references (UIDs) number into.

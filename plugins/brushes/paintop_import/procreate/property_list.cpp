@@ -13,7 +13,8 @@ namespace velmo {
 
 namespace {
 
-std::string Number(uint64_t value) { return DecimalText(int64_t(value)); }
+// Object numbers and UIDs may use all 64 bits.
+std::string Number(uint64_t value) { return std::to_string(value); }
 
 ReadResult TooManyObjects() {
     return FormatError("the property list holds more than " + Number(kMaxPropertyListObjects) + " objects");
