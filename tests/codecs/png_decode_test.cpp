@@ -37,7 +37,8 @@ TEST(DecodePng, EveryLayoutKeepsItsChannelsAndGivesTheSameGrey) {
     // Two pictures.  Colours: red, green, blue, whose luma is 76, 149, 28.
     // Greys: 0, 100, 255.  A tip in greys only is its darkness times alpha;
     // an opaque colour tip is its darkness (255 - luma), one with any
-    // transparency its alpha; a pattern is the luma.
+    // transparency its alpha; a pattern is the luma, laid over white by its
+    // alpha.
     const PngChunk palette{"PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255}};
     const Bytes colour_tip = {179, 106, 227}, colour_pattern = {76, 149, 28};
     const Bytes grey_tip = {255, 155, 0}, grey_pattern = {0, 100, 255};
@@ -59,25 +60,25 @@ TEST(DecodePng, EveryLayoutKeepsItsChannelsAndGivesTheSameGrey) {
         {"grey of 16 bits", ThreePixels(16, 0, {0x00, 0xFF, 0x64, 0x01, 0xFF, 0xFF}), 1, grey_tip, grey_pattern},
         // Bits 0 1 1 stretch to 0, 255, 255.
         {"grey of 1 bit", ThreePixels(1, 0, {0x60}), 1, {255, 0, 0}, {0, 255, 255}},
-        {"grey and alpha", ThreePixels(8, 4, {0, 255, 100, 128, 255, 0}), 2, {255, 155 * 128 / 255, 0}, grey_pattern},
-        {"RGBA", ThreePixels(8, 6, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0}), 4, {255, 128, 0}, colour_pattern},
+        {"grey and alpha", ThreePixels(8, 4, {0, 255, 100, 128, 255, 0}), 2, {255, 155 * 128 / 255, 0}, {0, 177, 255}},
+        {"RGBA", ThreePixels(8, 6, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0}), 4, {255, 128, 0}, {76, 202, 255}},
         // tRNS: grey 100, or pure green, is transparent; palette entries
         // 0 and 1 have alpha 255 and 64, entry 2 none given, so opaque.
         {"grey with a transparent grey",
          ThreePixels(8, 0, {0, 100, 255}, {{"tRNS", {0, 100}}}),
          2,
          {255, 0, 0},
-         grey_pattern},
+         {0, 255, 255}},
         {"RGB with a transparent colour",
          ThreePixels(8, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255}, {{"tRNS", {0, 0, 0, 255, 0, 0}}}),
          4,
          {255, 0, 255},
-         colour_pattern},
+         {76, 255, 28}},
         {"palette with alpha",
          ThreePixels(8, 3, {0, 1, 2}, {palette, {"tRNS", {255, 64}}}),
          4,
          {255, 64, 255},
-         colour_pattern},
+         {76, 228, 28}},
     };
     for (const auto& c : cases) {
         DecodedPng image;
@@ -109,7 +110,8 @@ TEST(DecodePng, LongRowsTurnGreyPixelForPixelWhereverTheDecidingPixelLies) {
     };
     // The rules written out pixel by pixel: a tip in greys only is its
     // darkness times its alpha, else its alpha when any pixel is less than
-    // opaque, else its darkness; a pattern is the luma.
+    // opaque, else its darkness; a pattern is the luma laid over white by
+    // its alpha.
     auto rules = [](const std::vector<std::array<uint8_t, 4>>& rgba, Bytes& tip, Bytes& pattern) {
         bool grey = true, transparent = false;
         for (const auto& p : rgba) {
@@ -121,7 +123,7 @@ TEST(DecodePng, LongRowsTurnGreyPixelForPixelWhereverTheDecidingPixelLies) {
         for (const auto& p : rgba) {
             const uint32_t luma = (77u * p[0] + 150u * p[1] + 29u * p[2]) >> 8;
             tip.push_back(grey ? uint8_t((255u - p[0]) * p[3] / 255u) : transparent ? p[3] : uint8_t(255u - luma));
-            pattern.push_back(uint8_t(luma));
+            pattern.push_back(uint8_t((luma * p[3] + 255u * (255u - p[3]) + 127u) / 255u));
         }
     };
     for (const int odd : {3, 20, 34}) {

@@ -12,6 +12,13 @@ namespace velmo {
 // stays 255.
 inline uint32_t Luma(uint32_t r, uint32_t g, uint32_t b) { return (77 * r + 150 * g + 29 * b) >> 8; }
 
+// A pattern pixel's grey laid over white by its alpha, rounded: a
+// transparent pixel's colour means nothing, and a pattern whose shape lives
+// only in its alpha must not come out flat.
+inline uint8_t GreyOverWhite(uint32_t grey, uint32_t alpha) {
+    return uint8_t((grey * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
 // The plane turned by `turns` quarter turns clockwise (negative turns go
 // the other way).
 GrayPlane RotateQuarterTurns(const GrayPlane& plane, int32_t turns);

@@ -10,17 +10,20 @@ namespace {
 using fixtures::Bytes;
 using fixtures::GimpPattern;
 
-TEST(ReadGimpPattern, EveryPixelDepthTurnsGreyByLuminance) {
-    // Two pixels each: a light one and a dark one, with any alpha ignored.
+TEST(ReadGimpPattern, EveryPixelDepthTurnsGreyByLuminanceOverWhite) {
+    // Two pixels each: a light one and a dark one; where there is alpha, the
+    // first is transparent and comes out white, the second opaque.
     struct Case {
         uint32_t bytes_per_pixel;
         Bytes pixels;
         Bytes grey;
     } cases[] = {
         {1, {200, 30}, {200, 30}},
-        {2, {200, 0, 30, 255}, {200, 30}},
+        {2, {200, 0, 30, 255}, {255, 30}},
         {3, {255, 0, 0, 255, 255, 255}, {76, 255}},
-        {4, {255, 0, 0, 0, 0, 0, 255, 255}, {76, 28}},
+        {4, {255, 0, 0, 0, 0, 0, 255, 255}, {255, 28}},
+        // Half transparent black: grey 128 over white.
+        {4, {0, 0, 0, 127, 0, 0, 0, 255}, {128, 0}},
     };
     for (const Case& c : cases) {
         GrayPlane plane;

@@ -281,6 +281,15 @@ TEST_F(BundleCorpus, DefaultPresetsComeOverAsTheyPaint) {
     ASSERT_NE(quick, nullptr);
     EXPECT_EQ(quick->params.kind, VELMO_KIND_PEN);
     EXPECT_FLOAT_EQ(quick->params.size, 40.0f);
+
+    // Its 8 x 8 pattern is black throughout with the checkerboard in its
+    // alpha alone: the transparent squares come over white, not black.
+    const ImportedBrush* dither = BrushNamed(*result, "u)_Pixel_Art_Dithering");
+    ASSERT_NE(dither, nullptr);
+    ASSERT_EQ(dither->texture.width, 8);
+    ASSERT_EQ(dither->texture.height, 8);
+    const std::vector<uint8_t> first_rows(dither->texture.pixels.begin(), dither->texture.pixels.begin() + 16);
+    EXPECT_EQ(first_rows, (std::vector<uint8_t>{255, 0, 255, 0, 255, 0, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255}));
 }
 
 TEST_F(BundleCorpus, ScatterOnlyWhereItsSwitchIsOn) {

@@ -261,15 +261,16 @@ TEST(LoadPresetTip, FailureEmptiesATipLoadedBefore) {
     EXPECT_EQ(loader.brush.params.has_tip, 0u);
 }
 
-TEST(LoadPresetPattern, PlainLuminanceWithAlphaIgnored) {
-    // A 3x2 RGBA pattern: red, white, black / half-transparent white, grey, blue.
+TEST(LoadPresetPattern, PlainLuminanceLaidOverWhiteByAlpha) {
+    // A 3x2 RGBA pattern: red, white, black / transparent white, grey at alpha
+    // 10, blue.  The grey shows through at a twenty-fifth, over white.
     const Bytes rgba = {255, 0,   0,   255, 255, 255, 255, 255, 0, 0, 0,   255,
                         255, 255, 255, 0,   128, 128, 128, 10,  0, 0, 255, 255};
     Loader loader("patterns", "paper.png", fixtures::EncodePng(3, 2, 4, rgba));
     ASSERT_EQ(LoadPresetPattern(loader.source(), "paper.png", loader.brush), TipOutcome::Loaded);
     EXPECT_EQ(loader.brush.texture.width, 3);
     EXPECT_EQ(loader.brush.texture.height, 2);
-    EXPECT_EQ(loader.brush.texture.pixels, (Bytes{76, 255, 0, 255, 128, 28}));
+    EXPECT_EQ(loader.brush.texture.pixels, (Bytes{76, 255, 0, 255, 250, 28}));
     EXPECT_EQ(loader.brush.params.has_texture, 1u);
     EXPECT_EQ(loader.source().context.pixels.remaining, kImportPixelBudget - 6);
 }

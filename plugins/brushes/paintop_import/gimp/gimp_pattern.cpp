@@ -40,8 +40,10 @@ bool ReadGimpPattern(std::span<const uint8_t> bytes, GrayPlane& plane) {
     uint8_t* out = grey.data();
     for (size_t i = 0; i < grey.size(); ++i, source += bytes_per_pixel) {
         // Grey, grey and alpha, RGB, RGBA: the second byte of a grey pixel
-        // is its alpha.
-        out[i] = bytes_per_pixel <= 2 ? source[0] : uint8_t(Luma(source[0], source[1], source[2]));
+        // is its alpha, the fourth of a colour one.
+        const uint32_t value = bytes_per_pixel <= 2 ? source[0] : Luma(source[0], source[1], source[2]);
+        const uint32_t alpha = bytes_per_pixel == 2 ? source[1] : bytes_per_pixel == 4 ? source[3] : 255;
+        out[i] = GreyOverWhite(value, alpha);
     }
     plane.width = int32_t(width);
     plane.height = int32_t(height);

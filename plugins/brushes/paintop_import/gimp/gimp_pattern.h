@@ -14,8 +14,8 @@ bool LooksLikeGimpPattern(std::span<const uint8_t> bytes);
 
 // Reads a whole GIMP pattern: a big-endian header (header size, version 1,
 // width, height, bytes per pixel 1 to 4, "GPAT", a NUL-ended name filling
-// the rest), then the pixels, top row first.  Alpha is ignored.  On
-// failure the plane is as it was.
+// the rest), then the pixels, top row first; a transparent pixel is laid
+// over white.  On failure the plane is as it was.
 bool ReadGimpPattern(std::span<const uint8_t> bytes, GrayPlane& plane);
 
 }  // namespace velmo

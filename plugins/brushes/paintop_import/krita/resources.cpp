@@ -308,7 +308,9 @@ bool DecodePatternImage(WorkAllowance& work, std::span<const uint8_t> bytes, Gra
     if (!DecodePng(work, bytes, image)) return false;
     PlanePixels grey(size_t(image.width) * size_t(image.height));
     uint8_t* out = grey.data();
-    ForEachRgba(image, [out](size_t i, uint8_t r, uint8_t g, uint8_t b, uint8_t) { out[i] = uint8_t(Luma(r, g, b)); });
+    ForEachRgba(image, [out](size_t i, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        out[i] = GreyOverWhite(Luma(r, g, b), a);
+    });
     plane.width = image.width;
     plane.height = image.height;
     plane.pixels = std::move(grey);

@@ -93,7 +93,7 @@ TipOutcome LoadPresetPattern(ResourceSource& source, std::string_view file_name,
                              std::string_view inline_copy = {});
 
 // A pattern's bytes, a GIMP pattern or a PNG whatever its name says, to
-// grey by plain luminance with alpha ignored.
+// grey by plain luminance, laid over white where a pixel is transparent.
 bool DecodePatternImage(WorkAllowance& work, std::span<const uint8_t> bytes, GrayPlane& plane);
 
 // Turns the plane by `turns` quarter turns clockwise, or inverts it
