@@ -282,6 +282,14 @@ TEST_F(BundleCorpus, DefaultPresetsComeOverAsTheyPaint) {
     EXPECT_EQ(quick->params.kind, VELMO_KIND_PEN);
     EXPECT_FLOAT_EQ(quick->params.size, 40.0f);
 
+    // Its tip is a vector file with a square viewBox, which Krita draws
+    // 1000 pixels wide, at the preset's scale of 0.165; the dab stays round.
+    const ImportedBrush* leaves = BrushNamed(*result, "z)_Stamp_Leaves");
+    ASSERT_NE(leaves, nullptr);
+    EXPECT_EQ(leaves->params.has_tip, 0u);
+    EXPECT_NEAR(leaves->params.size, 165.0f, 0.01f);
+    EXPECT_EQ(NotesOf(leaves->params), "tip \"leaves-scattered.svg\" is a vector tip: round dab used");
+
     // Its 8 x 8 pattern is black throughout with the checkerboard in its
     // alpha alone: the transparent squares come over white, not black.
     const ImportedBrush* dither = BrushNamed(*result, "u)_Pixel_Art_Dithering");

@@ -270,6 +270,58 @@ TEST(MapPreset, TipImageTurnsUprightByWholeQuarterTurns) {
     }
 }
 
+// Krita draws a vector tip 1000 pixels wide and as tall as its proportions
+// make it (its viewBox's, else its width's and height's); the record takes
+// that size times the scale and keeps the round dab.
+TEST(MapPreset, VectorTipTakesTheSizeKritaDrawsItAt) {
+    constexpr char kOpen[] = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    struct Case {
+        const char* what;
+        std::string svg;
+        float size;  // at scale 0.5
+    } cases[] = {
+        {"px", std::string(kOpen) + " width=\"200px\" height=\"400px\"/>", 1000},
+        {"plain numbers, one a line, after a prolog",
+         "<?xml version=\"1.0\"?>\n<!-- <svg width=\"1\" height=\"9\"> -->\n<svg\n   width=\"300\"\n   height=\"150\">",
+         500},
+        {"mm", std::string(kOpen) + " width=\"50mm\" height=\"100mm\">", 1000},
+        // 90 pixels to the inch, as Krita's renderer counts them: 90 x 180.
+        {"in beside px", std::string(kOpen) + " width=\"1in\" height=\"180px\">", 1000},
+        {"percent over a viewBox", std::string(kOpen) + " width=\"100%\" height=\"100%\" viewBox=\"0 0 300 600\">",
+         1000},
+        {"percent alone", std::string(kOpen) + " width=\"100%\" height=\"100%\">", -1},
+        {"em over a viewBox", std::string(kOpen) + " width=\"10em\" height=\"5em\" viewBox=\"0 0 50 100\">", 1000},
+        {"viewBox only, commas", std::string(kOpen) + " viewBox=\"0,0,400,100\">", 500},
+        {"viewBox wins over width and height",
+         std::string(kOpen) + " width=\"100\" height=\"300\" viewBox=\"0 0 100 100\">", 500},
+        {"empty viewBox, then width and height",
+         std::string(kOpen) + " viewBox=\"0 0 0 0\" width=\"10\" height=\"20\">", 1000},
+        {"single quotes, blanks around =", "<svg width = '10' height='30'>", 1500},
+        {"prefixed root, document type with a subset",
+         "<!DOCTYPE svg [ <!ENTITY a \"b>\"> ]><svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 2 1\">",
+         500},
+        {"a '>' in an earlier value", "<svg onload=\"a>b\" viewBox=\"0 0 1 2\">", 1000},
+        {"taller than a tip may be", std::string(kOpen) + " viewBox=\"0 0 1 100\">", 2048},
+        // Nothing usable keeps the host's size.
+        {"no lengths", std::string(kOpen) + ">", -1},
+        {"width alone", std::string(kOpen) + " width=\"100\">", -1},
+        {"a stroke width is no width", std::string(kOpen) + " stroke-width=\"4\" height=\"4\">", -1},
+        {"tag cut short", std::string(kOpen) + " width=\"100\" height=\"100\"", -1},
+        {"another root", "<html width=\"100\" height=\"100\">", -1},
+        {"unended comment", "<!-- <svg width=\"100\" height=\"100\">", -1},
+        {"text before the root", "x<svg width=\"100\" height=\"100\">", -1},
+        {"not a number", std::string(kOpen) + " width=\"wide\" height=\"100\">", -1},
+        {"empty file", "", -1},
+    };
+    for (const Case& c : cases) {
+        Mapped mapped(Brush({{"brush_definition", ImageTip("t.svg", " scale=\"0.5\"")}},
+                            EmbeddedResource("brushes", "t.svg", fixtures::BytesOf(c.svg))));
+        EXPECT_EQ(mapped.p().size, c.size) << c.what;
+        EXPECT_EQ(mapped.p().has_tip, 0u) << c.what;
+        EXPECT_EQ(mapped.notes(), "tip \"t.svg\" is a vector tip: round dab used") << c.what;
+    }
+}
+
 TEST(MapPreset, TipImageSizeAndNotes) {
     const Bytes tip120x80 = GimpBrush(120, 80, 1, Bytes(120 * 80, 200));
     const Bytes hose = fixtures::GimpHose("h", "8 ncells:8", {GimpBrush(4, 6, 1, Bytes(24, 1))});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "common/xml_entities.h"
 #include "paintop_import/krita/preset_xml.h"
 #include "paintop_import/krita/sensors.h"
+#include "paintop_import/krita/svg_tip.h"
 #include "paintop_import/mypaint/map_mypaint.h"
 
 namespace velmo {
@@ -198,6 +200,16 @@ bool TipAdjusted(std::string_view definition) {
            number("AdjustmentMidPoint", "adjustmentMidPoint", 127.0f) != 127.0f;
 }
 
+// The size Krita paints a vector tip at, though the tip is not drawn here;
+// -1 when its file is not found or gives no size.
+float VectorTipSize(const ResourceSource& source, std::string_view file_name, float scale) {
+    ByteBuffer svg;
+    if (!FindResource(source, "brushes", file_name, svg)) return -1.0f;
+    const std::optional<int32_t> side = SvgTipSide(svg);
+    const float size = side ? float(*side) * scale : -1.0f;
+    return size > 0.0f && std::isfinite(size) ? size : -1.0f;
+}
+
 void MapTipImage(std::string_view definition, float scale, float reduced_angle, ResourceSource& source,
                  ImportedBrush& brush) {
     VelmoBrushParams& p = brush.params;
@@ -207,7 +219,7 @@ void MapTipImage(std::string_view definition, float scale, float reduced_angle, 
     if (file_name.empty()) return;
     if (FileExtensionOf(file_name) == "svg") {
         AddNote(p, "tip \"" + file_name + "\" is a vector tip: round dab used");
-        p.size = -1.0f;
+        p.size = VectorTipSize(source, file_name, scale);
         return;
     }
 
