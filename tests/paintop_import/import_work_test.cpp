@@ -124,6 +124,8 @@ TEST_F(ImportWork, ImageThatNeverDecodesIsTriedOnce) {
     //   tip:     a member that unpacks to 256 MiB of zeros, not an image;
     //   pattern: an 8192 x 8192 grey PNG whose data stops one row short, so
     //            the decoder inflates 64 MiB before it fails.
+    //   vector:  an SVG tip member that unpacks to 256 MiB of zeros, read
+    //            for the size it is drawn at.
     // Every preset still becomes a brush, with the image's note.
     const Bytes short_png = ShortGreyPng(8192);
     const ZipMember zero_tip = fixtures::ZerosMember("brushes/big.png", kMaxZipMemberBytes);
@@ -141,6 +143,12 @@ TEST_F(ImportWork, ImageThatNeverDecodesIsTriedOnce) {
          {},
          zero_tip,
          "tip \"big.png\" could not be read: round dab used",
+         kMaxZipMemberBytes},
+        {"vector tip",
+         {"brush_definition", "<Brush type=\"svg_brush\" filename=\"big.svg\"/> "},
+         {},
+         fixtures::ZerosMember("brushes/big.svg", kMaxZipMemberBytes),
+         "tip \"big.svg\" is a vector tip: round dab used",
          kMaxZipMemberBytes},
         {"pattern",
          {"Texture/Pattern/Enabled", "true"},

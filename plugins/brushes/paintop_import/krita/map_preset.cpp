@@ -14,7 +14,6 @@
 #include "common/xml_entities.h"
 #include "paintop_import/krita/preset_xml.h"
 #include "paintop_import/krita/sensors.h"
-#include "paintop_import/krita/svg_tip.h"
 #include "paintop_import/mypaint/map_mypaint.h"
 
 namespace velmo {
@@ -202,10 +201,8 @@ bool TipAdjusted(std::string_view definition) {
 
 // The size Krita paints a vector tip at, though the tip is not drawn here;
 // -1 when its file is not found or gives no size.
-float VectorTipSize(const ResourceSource& source, std::string_view file_name, float scale) {
-    ByteBuffer svg;
-    if (!FindResource(source, "brushes", file_name, svg)) return -1.0f;
-    const std::optional<int32_t> side = SvgTipSide(svg);
+float VectorTipSize(ResourceSource& source, std::string_view file_name, float scale) {
+    const std::optional<int32_t> side = FindVectorTipSide(source, file_name);
     const float size = side ? float(*side) * scale : -1.0f;
     return size > 0.0f && std::isfinite(size) ? size : -1.0f;
 }

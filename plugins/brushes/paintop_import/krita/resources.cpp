@@ -12,6 +12,7 @@
 #include "paintop_import/gimp/gimp_brush.h"
 #include "paintop_import/gimp/gimp_pattern.h"
 #include "paintop_import/krita/preset_xml.h"
+#include "paintop_import/krita/svg_tip.h"
 
 namespace velmo {
 
@@ -282,6 +283,27 @@ bool FindResource(const ResourceSource& source, std::string_view type, std::stri
     if (!at.inline_copy.empty()) return DecodeInlineCopy(at.inline_copy, out) == Lookup::Found;
     out = std::move(at.bytes);
     return at.lookup == Lookup::Found;
+}
+
+std::optional<int32_t> FindVectorTipSide(ResourceSource& source, std::string_view file_name) {
+    Located at = Locate(source, "brushes", file_name, {});
+    if (at.member == nullptr) return at.lookup == Lookup::Found ? SvgTipSide(at.bytes) : std::nullopt;
+    uint64_t data_offset = 0;
+    if (!LocateZipMember(*source.archive, *at.member, data_offset)) return std::nullopt;
+    if (auto found = source.vector_tip_sides.find(data_offset); found != source.vector_tip_sides.end()) {
+        return found->second;
+    }
+    std::optional<int32_t> side;
+    UnpackedMember member;
+    if (!source.failed_members.contains(data_offset)) {
+        if (UnpackLocatedZipMember(*source.archive, *at.member, data_offset, member)) {
+            side = SvgTipSide(member.bytes);
+        } else {
+            source.failed_members.insert(data_offset);
+        }
+    }
+    source.vector_tip_sides.emplace(data_offset, side);  // may throw std::bad_alloc
+    return side;
 }
 
 TipOutcome LoadPresetTip(ResourceSource& source, std::string_view file_name, TipCoverage coverage, ImportedBrush& brush,

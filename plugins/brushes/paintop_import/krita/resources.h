@@ -55,6 +55,9 @@ struct ResourceSource {
     std::map<std::pair<const uint8_t*, int32_t>, std::pair<GrayPlane, GrayPlane>> changed;
     uint64_t decoded_bytes = 0;  // held by the three maps, at most kMaxSharedDecodedBytes
     std::set<uint64_t> failed_members;
+    // Vector tip members' drawn sides (none when a member gives none), by
+    // where their data starts, so that each is unpacked once.
+    std::map<uint64_t, std::optional<int32_t>> vector_tip_sides;
     // Member names, whole and by their last part, to their entries in
     // directory order; built on the first lookup.
     mutable std::map<std::string, std::vector<size_t>, std::less<>> members_by_name;
@@ -81,6 +84,11 @@ enum class TipOutcome {
 // holds the name decides, even when its bytes do not unpack.
 bool FindResource(const ResourceSource& source, std::string_view type, std::string_view file_name, ByteBuffer& out,
                   std::string_view inline_copy = {});
+
+// The side Krita draws the vector tip `file_name` at (see SvgTipSide),
+// looked up as FindResource looks; none when it is not found or gives no
+// size.  A bundle member is unpacked and read once per import.
+std::optional<int32_t> FindVectorTipSide(ResourceSource& source, std::string_view file_name);
 
 // Fills the brush's tip plane and has_tip; `tip_count` and `frame`
 // (optional) get the tip count and the hose's tip taken when Loaded.
