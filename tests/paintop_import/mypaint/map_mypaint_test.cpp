@@ -399,6 +399,35 @@ TEST(MapMyPaintBrush, SmudgeFollowsItsLargestValueOverPressure) {
     }
 }
 
+// Numbers each finite in the file whose arithmetic is not: the record's
+// 0..1 fields stay numbers within 0..1 whatever the sums give.
+TEST(MapMyPaintBrush, FieldsHeldToZeroToOneStayThereWhenTheSumsAreNoNumber) {
+    const struct {
+        const char* what;
+        std::string settings;
+    } cases[] = {
+        // e^1000 is infinite: the pen at no pressure reads the smudge curves at 0 x inf.
+        {"a pressure gain past any number", R"("pressure_gain_log": {"base_value": 1000, "inputs": {}},
+            "smudge": {"base_value": 0, "inputs": {"pressure": [[0, 0], [1, 1]]}},
+            "smudge_length": {"base_value": 0, "inputs": {"pressure": [[0, 0], [1, 1]]}})"},
+        // A random curve from (-1e308, 1e308) to (1e308, -1e308): inf - inf at 0.
+        {"a random curve whose span is no number",
+         R"("radius_logarithmic": {"base_value": 2, "inputs": {"random": [[-1e308, 1e308], [1e308, -1e308]]}})"},
+    };
+    for (const auto& c : cases) {
+        const VelmoBrushParams p = Map(c.settings).params;
+        for (const auto& [name, value] :
+             {std::pair{"opacity", p.opacity}, std::pair{"flow", p.flow}, std::pair{"hardness", p.hardness},
+              std::pair{"size_jitter", p.size_jitter}, std::pair{"angle_jitter", p.angle_jitter}}) {
+            EXPECT_TRUE(value >= 0.0f && value <= 1.0f) << c.what << ": " << name << " " << value;
+        }
+        // A marker's blend and persistence; -1 (Velmo's) for any other kind.
+        for (const auto& [name, value] : {std::pair{"blend", p.blend}, std::pair{"persistence", p.persistence}}) {
+            EXPECT_TRUE(value == -1.0f || (value >= 0.0f && value <= 1.0f)) << c.what << ": " << name << " " << value;
+        }
+    }
+}
+
 // A Krita preset of the MyPaint engine holds the brush as Base64 JSON.
 ImportedBrush MapKritaPreset(const std::vector<std::pair<std::string, std::string>>& params) {
     ImportedBrush brush;

@@ -142,7 +142,9 @@ float FloatOr(double value, float fallback) {
     return std::isfinite(narrowed) ? narrowed : fallback;
 }
 
-float Clamp01(double value) { return float(std::clamp(value, 0.0, 1.0)); }
+// Held to 0..1; a sum that is no number (inf - inf, 0 x inf) is 0, which
+// std::clamp would pass through.
+float Clamp01(double value) { return std::isnan(value) ? 0.0f : float(std::clamp(value, 0.0, 1.0)); }
 
 // Stores points into a record curve, thinned to 16 by the rule Krita's
 // curves follow, zeroing the slots past them.  A coordinate that does not
