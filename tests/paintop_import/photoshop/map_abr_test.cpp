@@ -376,6 +376,71 @@ TEST_F(MapAbr, HardnessOfEveryTipThatStoresOne) {
     }
 }
 
+// Photoshop's sliders stop at 0 and 100 %; a file's numbers need not.  The
+// record's fields of range 0..1 (and the curves' starts) are held there,
+// a scatter is held at 0 and up.
+TEST_F(MapAbr, PercentagesPastTheirRangeAreHeldToTheRecords) {
+    using Field = float (*)(const VelmoBrushParams&);
+    const AbrValue hard_tip = AbrObject("computedBrush", {{"Hrdn", AbrPercent(250)}});
+    const AbrValue paper = AbrObject("Ptrn", {{"Nm  ", AbrText("Paper")}, {"Idnt", AbrText("paper")}});
+    const struct {
+        const char* what;
+        std::vector<AbrItem> items;
+        AbrValue tip;
+        Field field;
+        float expected;
+    } cases[] = {
+        {"hardness 250 %", {}, hard_tip, [](const VelmoBrushParams& p) { return p.hardness; }, 1.0f},
+        {"opacity 300 %",
+         {{"toolOptions", AbrObject("PbTl", {{"Opct", AbrLong(300)}})}},
+         Computed(),
+         [](const VelmoBrushParams& p) { return p.opacity; },
+         1.0f},
+        {"flow 150 %",
+         {{"toolOptions", AbrObject("PbTl", {{"flow", AbrLong(150)}})}},
+         Computed(),
+         [](const VelmoBrushParams& p) { return p.flow; },
+         1.0f},
+        {"size jitter 150 %",
+         {{"useTipDynamics", AbrBool(true)}, {"szVr", AbrDynamic(0, 150)}},
+         Computed(),
+         [](const VelmoBrushParams& p) { return p.size_jitter; },
+         1.0f},
+        {"angle jitter -50 %",
+         {{"useTipDynamics", AbrBool(true)}, {"angleDynamics", AbrDynamic(0, -50)}},
+         Computed(),
+         [](const VelmoBrushParams& p) { return p.angle_jitter; },
+         0.0f},
+        {"minimum diameter 400 %",
+         {{"useTipDynamics", AbrBool(true)}, {"szVr", AbrDynamic(2)}, {"minimumDiameter", AbrPercent(400)}},
+         Computed(),
+         [](const VelmoBrushParams& p) { return p.size_curve[0][1]; },
+         1.0f},
+        {"minimum opacity -30 %",
+         {{"usePaintDynamics", AbrBool(true)}, {"opVr", AbrDynamic(2, 0, -30)}},
+         Computed(),
+         [](const VelmoBrushParams& p) { return p.opacity_curve[0][1]; },
+         0.0f},
+        {"scatter -50 %",
+         {{"useScatter", AbrBool(true)}, {"bothAxes", AbrBool(true)}, {"scatterDynamics", AbrDynamic(0, -50)}},
+         Computed(),
+         [](const VelmoBrushParams& p) { return p.scatter; },
+         0.0f},
+        {"texture depth 900 %",
+         {{"useTexture", AbrBool(true)}, {"Txtr", paper}, {"textureDepth", AbrPercent(900)}},
+         Computed(),
+         [](const VelmoBrushParams& p) { return p.texture_strength; },
+         1.0f},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(c.field(Params(c.items, c.tip)), c.expected) << c.what;
+
+    // A version 1 computed record of hardness 40000 (400 %).
+    Import record(
+        dir_.Write("hard.abr", fixtures::AbrRecordFile(1, {fixtures::AbrComputedRecord(25, 19, 80, 0, 40000)})));
+    ASSERT_EQ(record.status, VELMO_OK) << record.message;
+    EXPECT_FLOAT_EQ(record.brush(0).params.hardness, 1.0f);
+}
+
 TEST_F(MapAbr, ProjectionAndCountJitterAreNoted) {
     const VelmoBrushParams& p =
         Params({{"brushProjection", AbrBool(true)},
