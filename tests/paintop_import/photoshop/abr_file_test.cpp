@@ -252,6 +252,11 @@ TEST_F(AbrFile, FilesThatCannotBeUsedSayWhy) {
          not_abr + "the brush presets hold a list longer than 65536"},
         {"a text of 65537 units", WithPresets(huge_text), VELMO_ERR_FORMAT,
          not_abr + "the brush presets hold a text longer than 65536"},
+        // Version 1, one record: type 1 (computed), length 4, which holds only the unused u32.
+        {"a computed record shorter than its fields",
+         {0, 1, 0, 1, 0, 1, 0, 0, 0, 4, 0, 0, 0, 0},
+         VELMO_ERR_FORMAT,
+         not_abr + "record 1 ends before its fields"},
         {"no records", {0, 2, 0, 0}, VELMO_ERR_NOT_FOUND, "the file holds no brush presets"},
         {"no sections", {0, 10, 0, 2}, VELMO_ERR_NOT_FOUND, "the file holds no brush presets"},
         {"an empty preset list", WithPresets(fixtures::AbrPresetsPayload({})), VELMO_ERR_NOT_FOUND,

@@ -86,6 +86,12 @@ void ReadRecords(BigEndianCursor& cursor, AbrFile& file) {
             out.roundness = record.U16();
             out.angle = record.I16();
             out.hardness = record.U16();
+            // A record too short for its fields would be a brush of zeros.
+            if (!record.ok) {
+                file.records.pop_back();
+                file.problem = "record " + DecimalText(i + 1) + " ends before its fields";
+                return;
+            }
             continue;
         }
         out.sampled = true;
