@@ -270,6 +270,17 @@ TEST_F(AbrFile, FilesThatCannotBeUsedSayWhy) {
     }
 }
 
+TEST_F(AbrFile, ItemsOfTheShortestFormFillTheirSectionToItsEnd) {
+    // The last preset ends the section: its name, then ten items of a
+    // one-letter key (u32 1, the letter), "bool" and one byte, 10 bytes each.
+    std::vector<fixtures::AbrItem> items = {{"Nm  ", AbrText("Short")}};
+    for (char key = 'a'; key < 'a' + 10; ++key) items.push_back({std::string(1, key), AbrBool(true)});
+    Import import(dir_.Write("short.abr", WithPresets(fixtures::AbrPresetsPayload({AbrObject("brushPreset", items)}))));
+    ASSERT_EQ(import.status, VELMO_OK) << import.message;
+    EXPECT_EQ(import.names(), std::vector<std::string>{"Short"});
+    EXPECT_TRUE(g_log.empty());
+}
+
 TEST_F(AbrFile, PresetsBeforeADamagedOneAreKeptAndTheRestLogged) {
     const AbrValue good = SampledPreset("Good", "none", 10);
     const AbrValue bad = AbrObject("brushPreset", {{"Nm  ", AbrText("Bad")}, {"odd ", AbrRaw("what", {})}});

@@ -64,8 +64,9 @@ struct DescriptorReader {
         value.type = DescriptorType::Object;
         if (!UnicodeText(nullptr) || !Key(&value.class_id)) return false;
         const uint32_t count = cursor.U32();
-        // An item is at least a 4-letter key (8 bytes), a type and a byte.
-        if (!Count(count, kMaxAbrDescriptorItems, 13, "descriptor")) return false;
+        // An item is at least a one-letter key (a u32 length and the
+        // letter), a type and a byte.
+        if (!Count(count, kMaxAbrDescriptorItems, 10, "descriptor")) return false;
         value.items.reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
             DescriptorItem& item = value.items.emplace_back();
