@@ -16,6 +16,15 @@ namespace {
 // Object numbers and UIDs may use all 64 bits.
 std::string Number(uint64_t value) { return std::to_string(value); }
 
+// The list's own text as a message quotes it: a damaged file can make an
+// element's name or a number megabytes long.
+std::string Quoted(std::string_view text) {
+    if (text.size() <= kMaxQuotedListTextBytes) return std::string(text);
+    size_t cut = kMaxQuotedListTextBytes;
+    while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return std::string(text.substr(0, cut)) + "...";
+}
+
 ReadResult TooManyObjects() {
     return FormatError("the property list holds more than " + Number(kMaxPropertyListObjects) + " objects");
 }
@@ -440,11 +449,11 @@ struct XmlReader {
 
     bool CloseTag(std::string_view name) {
         if (!StartsWith("</") || !text.substr(at + 2).starts_with(name)) {
-            return Fail("does not close <" + std::string(name) + ">");
+            return Fail("does not close <" + Quoted(name) + ">");
         }
         at += 2 + name.size();
         while (at < text.size() && IsXmlSpace(text[at])) ++at;
-        if (at >= text.size() || text[at] != '>') return Fail("does not close <" + std::string(name) + ">");
+        if (at >= text.size() || text[at] != '>') return Fail("does not close <" + Quoted(name) + ">");
         ++at;
         return true;
     }
@@ -455,7 +464,7 @@ struct XmlReader {
         if (empty) return true;
         for (;;) {
             const size_t next = text.find('<', at);
-            if (next == std::string_view::npos) return Fail("does not close <" + std::string(name) + ">");
+            if (next == std::string_view::npos) return Fail("does not close <" + Quoted(name) + ">");
             out += DecodeXmlEntities(text.substr(at, next - at));
             at = next;
             if (StartsWith("<![CDATA[")) {
@@ -503,7 +512,7 @@ struct XmlReader {
                 std::string_view tag;
                 bool empty = false;
                 if (!OpenTag(tag, empty)) return false;
-                if (tag != "key") return Fail("has <" + std::string(tag) + "> where a dictionary's <key> should be");
+                if (tag != "key") return Fail("has <" + Quoted(tag) + "> where a dictionary's <key> should be");
                 uint32_t key = 0;
                 if (!NewObject(PlistKind::String, key) || !Text(tag, empty, list.objects[key].text)) return false;
                 list.objects[index].members.push_back(key);
@@ -565,7 +574,7 @@ struct XmlReader {
         const std::string_view value = Trim(content);
         if (name == "integer") {
             int64_t integer = 0;
-            if (!ParseXmlInteger(value, integer)) return Fail("has an integer that does not read: " + content);
+            if (!ParseXmlInteger(value, integer)) return Fail("has an integer that does not read: " + Quoted(content));
             if (!NewObject(PlistKind::Integer, index)) return false;
             list.objects[index].integer = integer;
             return true;
@@ -584,12 +593,12 @@ struct XmlReader {
         }
         if (name == "date") {
             double seconds = 0.0;
-            if (!ParseXmlDate(value, seconds)) return Fail("has a date that does not read: " + content);
+            if (!ParseXmlDate(value, seconds)) return Fail("has a date that does not read: " + Quoted(content));
             if (!NewObject(PlistKind::Date, index)) return false;
             list.objects[index].real = seconds;
             return true;
         }
-        return Fail("has the unknown element <" + std::string(name) + ">");
+        return Fail("has the unknown element <" + Quoted(name) + ">");
     }
 
     ReadResult Read() {
