@@ -114,6 +114,20 @@ Bytes AbrFileWith(const Bytes& tip_entry, const Bytes& pattern_entry, const fixt
     return AbrSectionFile(6, 2, {{"samp", tip_entry}, {"patt", pattern_entry}, {"desc", AbrPresetsPayload({preset})}});
 }
 
+// A descriptor list of 10000 entries whose first entry is such a list, as
+// deep as lists may nest, then 64 KiB of zeros: each claim fits the bytes
+// left, but none of the entries is there.
+fixtures::AbrValue NestedListClaims() {
+    const Bytes claim = {0x00, 0x00, 0x27, 0x10};  // 10000, big-endian
+    Bytes payload;
+    for (uint32_t level = 0; level < kMaxAbrDescriptorDepth; ++level) {
+        if (level > 0) payload.insert(payload.end(), {'V', 'l', 'L', 's'});
+        payload.insert(payload.end(), claim.begin(), claim.end());
+    }
+    payload.resize(payload.size() + 65536);
+    return fixtures::AbrRaw("VlLs", payload);
+}
+
 TEST(Ceilings, ClaimsBeyondTheBytesAllocateNothingLarge) {
     fixtures::ZipMember lying_member{"brushes/tip.png", fixtures::EncodePng(1, 1, 1, {7}), true};
     lying_member.uncompressed_size = 0xFFFFFFFFu;  // 4 GiB from a few bytes
@@ -149,6 +163,10 @@ TEST(Ceilings, ClaimsBeyondTheBytesAllocateNothingLarge) {
          AbrFileWith(fixtures::AbrSampledEntry("t", 2, 4096, 4096, 8, false, Bytes(16)),
                      fixtures::AbrPatternEntry("p", "P", 3, 4096, 4096, {Bytes(16), Bytes(16), Bytes(16)}, false),
                      fixtures::AbrRaw("VlLs", {0, 1, 0, 0}))},
+        {"Photoshop lists nested as deep as they go, each claiming what the bytes after it allow", "l.abr",
+         AbrFileWith(fixtures::AbrSampledEntry("t", 2, 4096, 4096, 8, false, Bytes(16)),
+                     fixtures::AbrPatternEntry("p", "P", 3, 4096, 4096, {Bytes(16), Bytes(16), Bytes(16)}, false),
+                     NestedListClaims())},
         {"Photoshop 16-bit PackBits tip and indexed pattern of 4096 x 4096 with 16 bytes", "g.abr",
          AbrFileWith(packed_tip, fixtures::AbrPatternEntry("p", "P", 2, 4096, 4096, {Bytes(16)}, false, Bytes(768)),
                      fixtures::AbrBool(true))},

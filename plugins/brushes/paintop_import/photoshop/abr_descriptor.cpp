@@ -67,7 +67,9 @@ struct DescriptorReader {
         // An item is at least a one-letter key (a u32 length and the
         // letter), a type and a byte.
         if (!Count(count, kMaxAbrDescriptorItems, 10, "descriptor")) return false;
-        value.items.reserve(count);
+        // Not reserved from the count: nested values may each claim the
+        // same bytes, and room for all their claims would be a thousand
+        // times the file.
         for (uint32_t i = 0; i < count; ++i) {
             DescriptorItem& item = value.items.emplace_back();
             if (!Key(&item.key) || !Value(item.value, depth)) return false;
@@ -120,7 +122,6 @@ struct DescriptorReader {
             const uint32_t count = cursor.U32();
             // A list entry is at least a type and a byte.
             if (!Count(count, kMaxAbrDescriptorItems, 5, "list")) return false;
-            value.list.reserve(count);
             for (uint32_t i = 0; i < count; ++i) {
                 if (!Value(value.list.emplace_back(), depth + 1)) return false;
             }
