@@ -46,14 +46,7 @@ int64_t WholeNumber(double value, int64_t low, int64_t high) {
 int32_t ControlOf(const DescriptorValue& dynamic) {
     return int32_t(WholeNumber(NumberItem(dynamic, "bVTy", 0.0), INT32_MIN, INT32_MAX));
 }
-// A percentage as a share held to 0..1, for the record's fields of that
-// range: Photoshop's sliders stop at 0 and 100 %, a file need not.
-float ShareOf(double percent) { return float(std::clamp(percent / 100.0, 0.0, 1.0)); }
-
-// A jitter as a share, not below 0 (a scatter may pass 100 %).
-float JitterOf(const DescriptorValue& dynamic) {
-    return float(std::max(0.0, NumberItem(dynamic, "jitter", 0.0) / 100.0));
-}
+float JitterOf(const DescriptorValue& dynamic) { return float(NumberItem(dynamic, "jitter", 0.0) / 100.0); }
 
 const DescriptorValue* ObjectItem(const DescriptorValue& object, std::string_view key) {
     const DescriptorValue* value = FindItem(object, key);
@@ -127,7 +120,7 @@ void MapTip(const DescriptorValue& tip, AbrImages& images, ImportedBrush& brush)
     const std::string& kind = tip.class_id;
     // Computed tips store a hardness, and so do airbrush and erodible ones.
     const double hardness = NumberItem(tip, "Hrdn", -1.0);
-    if (hardness >= 0.0) p.hardness = ShareOf(hardness);
+    if (hardness >= 0.0) p.hardness = float(hardness / 100.0);
     if (kind == "sampledBrush") {
         const std::string_view id = TextItem(tip, "sampledData");
         const std::optional<size_t> index = FindTip(*images.file, id);
@@ -176,11 +169,12 @@ void MapShapeDynamics(const DescriptorValue& preset, VelmoBrushParams& p) {
     if (const DescriptorValue* size = ObjectItem(preset, "szVr")) {
         const int32_t control = ControlOf(*size);
         if (control == kControlPressure) {
-            p.size_curve_count = SetTwoPointCurve(p.size_curve, ShareOf(NumberItem(preset, "minimumDiameter", 0.0)));
+            p.size_curve_count =
+                SetTwoPointCurve(p.size_curve, float(NumberItem(preset, "minimumDiameter", 0.0) / 100.0));
         } else {
             NoteOtherControl(p, "size", control);
         }
-        p.size_jitter = std::min(1.0f, JitterOf(*size));
+        p.size_jitter = JitterOf(*size);
     }
     if (const DescriptorValue* angle = ObjectItem(preset, "angleDynamics")) {
         const int32_t control = ControlOf(*angle);
@@ -189,7 +183,7 @@ void MapShapeDynamics(const DescriptorValue& preset, VelmoBrushParams& p) {
         } else {
             NoteOtherControl(p, "angle", control);
         }
-        p.angle_jitter = std::min(1.0f, JitterOf(*angle));
+        p.angle_jitter = JitterOf(*angle);
     }
     if (const DescriptorValue* roundness = ObjectItem(preset, "roundnessDynamics")) {
         NoteOtherControl(p, "roundness", ControlOf(*roundness));
@@ -221,8 +215,8 @@ void MapTransfer(const DescriptorValue& preset, VelmoBrushParams& p) {
     if (const DescriptorValue* options = ObjectItem(preset, "toolOptions")) {
         const double opacity = NumberItem(*options, "Opct", -1.0);
         const double flow = NumberItem(*options, "flow", -1.0);
-        if (opacity >= 0.0) p.opacity = ShareOf(opacity);
-        if (flow >= 0.0) p.flow = ShareOf(flow);
+        if (opacity >= 0.0) p.opacity = float(opacity / 100.0);
+        if (flow >= 0.0) p.flow = float(flow / 100.0);
     }
     if (!FlagItem(preset, "usePaintDynamics")) return;
     const DescriptorValue* opacity = ObjectItem(preset, "opVr");
@@ -232,7 +226,7 @@ void MapTransfer(const DescriptorValue& preset, VelmoBrushParams& p) {
         if (dynamic == nullptr) continue;
         const int32_t control = ControlOf(*dynamic);
         if (control == kControlPressure && !curved) {
-            p.opacity_curve_count = SetTwoPointCurve(p.opacity_curve, ShareOf(NumberItem(*dynamic, "Mnm ", 0.0)));
+            p.opacity_curve_count = SetTwoPointCurve(p.opacity_curve, float(NumberItem(*dynamic, "Mnm ", 0.0) / 100.0));
             curved = true;
         } else {
             NoteOtherControl(p, what, control);
@@ -266,7 +260,7 @@ void MapTexture(const DescriptorValue& preset, AbrImages& images, ImportedBrush&
         for (uint8_t& value : brush.texture.pixels) value = uint8_t(255 - value);
     }
     p.has_texture = 1;
-    p.texture_strength = ShareOf(NumberItem(preset, "textureDepth", 100.0));
+    p.texture_strength = float(NumberItem(preset, "textureDepth", 100.0) / 100.0);
     p.texture_scale = float(NumberItem(preset, "textureScale", 100.0) / 100.0);
     const std::string_view mode = TextItem(preset, "textureBlendMode");
     if (!mode.empty() && mode != "Mltp") AddNote(p, "texture mode " + std::string(mode) + " applied as plain grain");
@@ -349,7 +343,7 @@ void MapAbrRecord(const AbrRecord& record, std::string_view fallback_name, AbrIm
         p.size = float(record.diameter);
         p.roundness = float(record.roundness / 100.0);
         p.angle = float(record.angle);
-        p.hardness = ShareOf(record.hardness);
+        p.hardness = float(record.hardness / 100.0);
         return;
     }
     if (TakeTip(images, record.tip, fallback_name, brush)) {
