@@ -139,7 +139,7 @@ inline constexpr uint32_t kMaxPropertyListReferenceBytes = 8;
 // A message quotes at most this much of a list's own text (an element's
 // name, a number or date that does not read), cut where a character
 // starts and followed by "...".
-inline constexpr size_t kMaxQuotedListTextBytes = 64;
+inline constexpr uint64_t kMaxQuotedListTextBytes = 64;
 
 // What one archive or set list gives the mapping: its texts and curve
 // points in all (an object shared by many keys counts once per key), and

@@ -20,7 +20,7 @@ std::string Number(uint64_t value) { return std::to_string(value); }
 // element's name or a number megabytes long.
 std::string Quoted(std::string_view text) {
     if (text.size() <= kMaxQuotedListTextBytes) return std::string(text);
-    size_t cut = kMaxQuotedListTextBytes;
+    size_t cut = size_t(kMaxQuotedListTextBytes);
     while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
     return std::string(text.substr(0, cut)) + "...";
 }
