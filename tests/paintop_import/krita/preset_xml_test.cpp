@@ -60,6 +60,38 @@ TEST(FindParam, ValueRules) {
     }
 }
 
+// Texts whose tags share what ends their values, built of 2^20 tags: the
+// index is built in one pass over them, where looking again from each tag
+// for its end takes hours.
+TEST(PresetSettings, TagsSharingOneEndIndexInOnePass) {
+    constexpr int kTags = 1 << 20;
+    std::string tags;  // <param name="0"><param name="1">...: every value runs on to one "</param>"
+    for (int i = 0; i < kTags; ++i) tags += "<param name=\"" + std::to_string(i) + "\">";
+    std::string unclosed;  // "<param <param ... >": one opening tag holding every other
+    for (int i = 0; i < kTags; ++i) unclosed += "<param ";
+    const std::string last = std::to_string(kTags - 1), blanks(size_t(kTags) * 8, ' ');
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::string key;
+        bool found;
+        std::string value;
+    } cases[] = {
+        {"one </param> closes them all", tags + "v</param>", last, true, "v"},
+        {"the first takes every later tag", tags + "v</param>", "0", true, tags.substr(16) + "v"},
+        {"one run of blanks before the </param>", tags + blanks + "</param>", "1", true, tags.substr(32)},
+        {"one CDATA section for them all", tags + Cdata(blanks + "v" + blanks) + "</param>", "0", true, "v"},
+        {"tags inside one tag", unclosed + " name=\"K\">v</param>", "K", true, "v"},
+        {"tags inside one tag never closed", unclosed + " name=\"K\"", "K", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string out = "untouched";
+        EXPECT_EQ(FindParam(c.xml, c.key, out), c.found) << c.what;
+        // Compared whole but never printed: the values run to megabytes.
+        EXPECT_TRUE(out == (c.found ? c.value : "untouched")) << c.what << ": " << out.size() << " bytes";
+    }
+}
+
 TEST(ReadParamBool, OnlyTrueAndOneAreTrue) {
     struct Case {
         std::string xml;

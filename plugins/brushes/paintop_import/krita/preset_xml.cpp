@@ -16,12 +16,6 @@ constexpr std::string_view kParamOpen = "<param ";
 
 bool IsTrimmed(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-std::string_view Trim(std::string_view value) {
-    while (!value.empty() && IsTrimmed(value.front())) value.remove_prefix(1);
-    while (!value.empty() && IsTrimmed(value.back())) value.remove_suffix(1);
-    return value;
-}
-
 // 0..63 for each Base64 digit, -1 for every other byte ("=" included).
 constexpr std::array<int8_t, 256> kBase64Values = [] {
     std::array<int8_t, 256> values{};
@@ -62,51 +56,75 @@ float ReadAttributeNumber(std::string_view text, std::string_view tag, std::stri
     return ConvertNumber(value, fallback);
 }
 
-// The value between a param's tag and its "</param>": the CDATA section's
-// content when there is one, blanks trimmed.
-static std::string_view SettingValue(std::string_view value) {
-    const size_t cdata = value.size() >= kCdataOpen.size() ? value.find(kCdataOpen) : std::string_view::npos;
-    if (cdata != std::string_view::npos) {
-        // The last "]]>" ends the section, so a value that itself holds
-        // "]]>" (nested sensor XML) stays whole.
-        const size_t start = cdata + kCdataOpen.size();
-        const size_t end = value.rfind(kCdataClose);
-        value = end != std::string_view::npos && end >= start ? value.substr(start, end - start) : value.substr(start);
-    }
-    return Trim(value);
-}
-
 // Every "<param " opening tag once, in document order: every ` name="`
 // inside a tag names a key (a key holds no quote, so this is exactly the set of
 // keys whose ` name="key"` the tag contains), and the first tag that names
-// a key decides its value.  The "</param>" that closes a tag is looked for
-// only past the one found before, so the scan stays linear.
+// a key decides its value: the text up to the next "</param>", or the
+// CDATA section's content when there is one (its last "]]>" ends it, so a
+// value that itself holds "]]>", nested sensor XML, stays whole), blanks
+// trimmed.  A "<param " inside another tag names only keys that tag names
+// already, so the next tag is looked for past the tag's end.  Tags that
+// share one "</param>" have values that end alike: the closing tag, the
+// last "]]>" before it, the blanks before either and those after a CDATA
+// opening they share are found once for them all, and the CDATA opening
+// only past the one found before, so the scan stays linear however many
+// tags share them.
 PresetSettings::PresetSettings(std::string_view text) : text_(text) {
     constexpr std::string_view kNameOpen = " name=\"";
-    size_t close = 0;
+    constexpr size_t kNone = std::string_view::npos;
+    size_t close = 0, last_cdata_close = kNone;
     bool close_known = false;
-    for (size_t tag = text.find(kParamOpen); tag != std::string_view::npos; tag = text.find(kParamOpen, tag + 1)) {
+    size_t cdata = 0;
+    bool cdata_known = false;
+    // The blanks that end at blanks_end start at blanks_start; those that
+    // start at blanks_from end at blanks_to.
+    size_t blanks_end = kNone, blanks_start = 0, blanks_from = kNone, blanks_to = 0;
+    for (size_t tag = text.find(kParamOpen); tag != kNone;) {
         const size_t tag_end = text.find('>', tag);
-        if (tag_end == std::string_view::npos) break;
+        if (tag_end == kNone) break;
+        const size_t start = tag_end + 1;
         const std::string_view attributes =
             text.substr(tag + kParamOpen.size() - 1, tag_end - tag - kParamOpen.size() + 1);
-        for (size_t name = attributes.find(kNameOpen); name != std::string_view::npos;
-             name = attributes.find(kNameOpen, name + 1)) {
+        for (size_t name = attributes.find(kNameOpen); name != kNone; name = attributes.find(kNameOpen, name + 1)) {
             const size_t key_start = name + kNameOpen.size();
             const size_t quote = attributes.find('"', key_start);
-            if (quote == std::string_view::npos) break;
+            if (quote == kNone) break;
             const std::string_view key = attributes.substr(key_start, quote - key_start);
             if (values_.contains(key)) continue;
-            if (!close_known || close < tag_end + 1) {
-                close = text.find(kParamClose, tag_end + 1);
+            if (!close_known || close < start) {
+                close = text.find(kParamClose, start);
                 close_known = true;
+                if (close != kNone) {
+                    const size_t found = text.substr(start, close - start).rfind(kCdataClose);
+                    last_cdata_close = found == kNone ? kNone : start + found;
+                }
             }
-            if (close == std::string_view::npos) {
+            if (close == kNone) {
                 values_.emplace(key, std::nullopt);
-            } else {
-                values_.emplace(key, SettingValue(text.substr(tag_end + 1, close - tag_end - 1)));
+                continue;
             }
+            if (!cdata_known || cdata < start) {
+                cdata = text.find(kCdataOpen, start);
+                cdata_known = true;
+            }
+            size_t begin = start, end = close;
+            if (cdata != kNone && cdata + kCdataOpen.size() <= close) {
+                begin = cdata + kCdataOpen.size();
+                if (last_cdata_close != kNone && last_cdata_close >= begin) end = last_cdata_close;
+            }
+            if (end != blanks_end) {
+                blanks_end = end;
+                for (blanks_start = end; blanks_start > 0 && IsTrimmed(text[blanks_start - 1]);) --blanks_start;
+            }
+            if (begin != blanks_from) {
+                blanks_from = begin;
+                for (blanks_to = begin; blanks_to < text.size() && IsTrimmed(text[blanks_to]);) ++blanks_to;
+            }
+            end = std::max(begin, blanks_start);
+            begin = std::min(blanks_to, end);
+            values_.emplace(key, text.substr(begin, end - begin));
         }
+        tag = text.find(kParamOpen, start);
     }
 }
 
