@@ -107,6 +107,7 @@ TEST(MapScatter, TipBesideTheFileSetsTheSize) {
         {"Leaf.ini", "anglecontrol=0\nscaling=50\nuseoriginalsize=1", 64.0f, ""},
         {"Leaf.ini", "anglecontrol=0\nscaling=150\nuseoriginalsize=0", 96.0f, ""},
         {"Leaf.ini", "anglecontrol=0\nscaling=", 64.0f, ""},
+        {"Leaf.ini", "anglecontrol=0\nscaling=1e38", -1.0f, ""},  // 64 x 1e38 / 100 is past the float's range
         {"junk.ini", "anglecontrol=0\nscaling=50", -1.0f, "no \"junk.bmp\" beside the ini: round dab used"},
         {"folder.ini", "anglecontrol=0", -1.0f, "no \"folder.bmp\" beside the ini: round dab used"},
         {"absent.ini", "anglecontrol=0", -1.0f, "no \"absent.bmp\" beside the ini: round dab used"},
@@ -116,7 +117,7 @@ TEST(MapScatter, TipBesideTheFileSetsTheSize) {
         ImportedBrush brush = Map(std::string("[Parameters]\n") + c.lines, folder + c.file);
         EXPECT_FLOAT_EQ(brush.params.size, c.size);
         EXPECT_EQ(NotesOf(brush.params), c.notes);
-        const bool loaded = c.size > 0;
+        const bool loaded = std::string_view(c.file) == "Leaf.ini";
         EXPECT_EQ(brush.params.has_tip, loaded ? 1u : 0u);
         // Never stamped under the disc: the tip is the bitmap as it is.
         EXPECT_EQ(brush.tip.pixels, loaded ? grey : fixtures::Bytes{});

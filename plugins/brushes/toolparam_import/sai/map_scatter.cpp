@@ -1,6 +1,7 @@
 // A SAI 2 "[Parameters]" scatter brush to one brush; its tip is the bitmap
 // of the same stem beside the tool file.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -53,7 +54,9 @@ void MapScatterParameters(WorkAllowance& work, const IniDocument& document, std:
     const std::string tip_path = JoinPath(ParentFolderOf(tool_path), stem + ".bmp");
     if (FileExists(tip_path) && LoadShapeTip(work, tip_path, brush, false)) {
         const float side = float(std::max(brush.tip.width, brush.tip.height));
-        params.size = IniReadInt(document, "useoriginalsize", 0) == 0 ? side * scaling / 100.0f : side;
+        const float size = IniReadInt(document, "useoriginalsize", 0) == 0 ? side * scaling / 100.0f : side;
+        // A scaling near the float's ceiling makes no size: the default stays.
+        if (std::isfinite(size)) params.size = size;
     } else {
         AddNote(params, "no \"" + stem + ".bmp\" beside the ini: round dab used");
     }
