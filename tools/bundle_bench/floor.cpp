@@ -465,17 +465,25 @@ bool AbrChannel(const uint8_t* data, size_t length, size_t width, size_t height,
     return true;
 }
 
+// The next entry of a "samp" or "patt" section: a u32 length, then that
+// many bytes, padded to 4; false at the end or when one runs past it.
+bool NextEntry(const uint8_t*& at, const uint8_t* end, const uint8_t*& entry, const uint8_t*& entry_end) {
+    if (end - at < 4) return false;
+    const size_t length = Be32(at);
+    entry = at + 4;
+    if (length > size_t(end - entry)) return false;
+    entry_end = entry + length;
+    at = entry + ((length + 3) & ~size_t(3));
+    if (at > end) at = end;
+    return true;
+}
+
 // "samp" entries: u32 length, Pascal ID, preamble, rectangle, depth,
 // compression, one channel; each decoded once.
 void AbrTips(const uint8_t* at, const uint8_t* end, uint32_t subversion, int& images) {
     const size_t preamble = subversion == 1 ? 10 : 264;
-    while (end - at >= 4) {
-        const size_t length = Be32(at);
-        const uint8_t* entry = at + 4;
-        if (length > size_t(end - entry)) return;
-        const uint8_t* entry_end = entry + length;
-        at = entry + ((length + 3) & ~size_t(3));
-        if (at > end) at = end;
+    const uint8_t *entry = nullptr, *entry_end = nullptr;
+    while (NextEntry(at, end, entry, entry_end)) {
         const uint8_t* header = entry + 1 + entry[0] + preamble;
         if (header + 19 > entry_end) continue;
         const size_t height = Be32(header + 8) - Be32(header), width = Be32(header + 12) - Be32(header + 4);
@@ -490,13 +498,8 @@ void AbrTips(const uint8_t* at, const uint8_t* end, uint32_t subversion, int& im
 // "patt" entries: grey, indexed or RGB channels, each pattern turned grey
 // once (the RGB or palette colours by 77, 150 and 29 of 256).
 void AbrPatterns(const uint8_t* at, const uint8_t* end, int& images) {
-    while (end - at >= 4) {
-        const size_t length = Be32(at);
-        const uint8_t* entry = at + 4;
-        if (length > size_t(end - entry)) return;
-        const uint8_t* entry_end = entry + length;
-        at = entry + ((length + 3) & ~size_t(3));
-        if (at > end) at = end;
+    const uint8_t *entry = nullptr, *entry_end = nullptr;
+    while (NextEntry(at, end, entry, entry_end)) {
         const uint32_t mode = Be32(entry + 4);
         const size_t height = Be16(entry + 8), width = Be16(entry + 10);
         const uint8_t* p = entry + 16 + 2 * size_t(Be32(entry + 12));
